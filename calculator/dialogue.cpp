@@ -1,0 +1,136 @@
+#include "calculator/dialogue.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "calculator/termstyle.h"
+#include "console/dollars.h"
+#include "console/strutils.h"
+#include "console/syncio.h"
+#include "failure/error.h"
+#include "failure/fatal.h"
+
+namespace calculator {
+
+namespace {
+
+constexpr std::string_view kBanner =
+    "\n**** Whole numbers required for all inputs except electrical rate, which accepts a "
+    "float/decimal number. ***\n";
+constexpr std::string_view kHint =
+    "Hint: You can enter the total watts used by a device, or enter the difference in watts "
+    "between two devices, to see how much more a second device will cost.\n";
+constexpr std::string_view kQuestionWatts = "Watts?\n";
+constexpr std::string_view kQuestionHours = "\nNumber of hours of usage per day?\n";
+constexpr std::string_view kQuestionDays = "\nNumber of days of usage?\n";
+constexpr std::string_view kQuestionRate = "\nElectrical rate per kilowatt hour?\n";
+constexpr std::string_view kWholeTail = " must be a whole number.\n";
+constexpr std::string_view kDecimalTail = " must be a float/decimal number.\n";
+
+// The dialogue state: each number is written once, in this order.
+struct Dialogue {
+  std::string_view prompt;
+  std::int64_t watts = 0;
+  std::int64_t hours = 0;
+  std::int64_t days = 0;
+  double kwRate = 0.0;
+  std::int64_t watthrsPerDay = 0;
+  double kwh = 0.0;
+  double kwhUsage = 0.0;
+  double energyCost = 0.0;
+  double roundedEnergyCost = 0.0;
+};
+
+template <typename Number, Number (*parse)(std::string_view)>
+Number validatedInput(std::string answer, std::string_view question, std::string_view fieldName,
+                      std::string_view tail) {
+  std::string complaint;  // the same text at every rejection: built at the first
+  for (;;) {
+    const Number value = parse(answer);
+    if (!failure::propagating()) return value;
+    if (!failure::take(failure::Kind::ValueError)) return Number{};
+    if (complaint.empty()) complaint = red({"\n", fieldName, tail});
+    console::echoBinSafe({complaint});
+    console::echoBinSafe({question});
+    // A failure of this read is not ours: it leaves with the rejected answer
+    // as its predecessor.
+    answer = console::readLine(stdin);
+    if (failure::propagating()) return Number{};
+    failure::finishHandler();
+  }
+}
+
+// Asks `question`, shows `hint` in yellow when there is one, and reads the
+// answer; false when a failure is propagating.
+bool ask(Dialogue& dialogue, std::string_view question, std::string& answer,
+         std::string_view hint = {}) {
+  dialogue.prompt = question;
+  console::echoBinSafe({dialogue.prompt});
+  if (!hint.empty()) console::echoBinSafe({yellow({hint})});
+  answer = console::readLine(stdin);
+  return !failure::propagating();
+}
+
+// The cost, in exactly these steps; false when watts times hours overflows.
+bool computeCost(Dialogue& d) {
+  if (__builtin_mul_overflow(d.watts, d.hours, &d.watthrsPerDay)) {
+    failure::raiseOverflow();
+    return false;
+  }
+  d.kwh = static_cast<double>(d.watthrsPerDay) / 1000.0;
+  d.kwhUsage = static_cast<double>(d.days) * d.kwh;
+  // The rate enters the product as it is shown: rendered to 16 digits and read back.
+  const double rate = console::parseFloat(console::toText(d.kwRate));
+  if (failure::propagating()) return false;
+  d.energyCost = rate * d.kwhUsage;
+  d.roundedEnergyCost = round(d.energyCost, 2);
+  return true;
+}
+
+}  // namespace
+
+std::int64_t vInputInt(std::string answer, std::string_view question, std::string_view fieldName) {
+  return validatedInput<std::int64_t, console::parseInt>(std::move(answer), question, fieldName,
+                                                         kWholeTail);
+}
+
+double vInputFloat(std::string answer, std::string_view question, std::string_view fieldName) {
+  return validatedInput<double, console::parseFloat>(std::move(answer), question, fieldName,
+                                                     kDecimalTail);
+}
+
+double round(double value, std::int64_t places) {
+  if (places == 0) return std::round(value);
+  const double p = std::pow(10.0, static_cast<double>(places));
+  return std::round(value * p) / p;
+}
+
+void runDialogue() {
+  Dialogue d;
+  std::string answer;
+  console::echoBinSafe({yellow({kBanner})});
+
+  // The hint goes out once, after the first question; a retry does not repeat it.
+  if (!ask(d, kQuestionWatts, answer, kHint)) return;
+  d.watts = vInputInt(std::move(answer), d.prompt, "Watts");
+  if (failure::propagating()) return;
+
+  if (!ask(d, kQuestionHours, answer)) return;
+  d.hours = vInputInt(std::move(answer), d.prompt, "Hours");
+  if (failure::propagating()) return;
+
+  if (!ask(d, kQuestionDays, answer)) return;
+  d.days = vInputInt(std::move(answer), d.prompt, "Days");
+  if (failure::propagating()) return;
+
+  if (!ask(d, kQuestionRate, answer)) return;
+  d.kwRate = vInputFloat(std::move(answer), d.prompt, "Electrical Rate");
+  if (failure::propagating()) return;
+
+  if (!computeCost(d)) return;
+  console::echoBinSafe({"\n", console::toText(d.watts), " watts, used ", console::toText(d.hours),
+                        " hours a day, for ", console::toText(d.days), " days = $",
+                        console::toText(d.roundedEnergyCost), "\n"});
+}
+
+}  // namespace calculator

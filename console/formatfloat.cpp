@@ -1,0 +1,55 @@
+#include "console/formatfloat.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace console {
+
+namespace {
+
+bool isAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+int writeFloatToBufferSprintf(char (&buffer)[65], double value) {
+  const int n = std::snprintf(buffer, sizeof buffer, "%.16g", value);
+  bool hasPoint = false;
+  for (int i = 0; i < n; ++i) {
+    // A locale with a decimal comma would give ","; the text always shows ".".
+    if (buffer[i] == ',') buffer[i] = '.';
+    if (buffer[i] == '.' || isAsciiLetter(buffer[i])) hasPoint = true;
+  }
+  int length = n;
+  if (!hasPoint) {
+    std::memcpy(buffer + n, ".0", 3);
+    length = n + 2;
+  }
+  switch (buffer[n - 1]) {
+    case 'n':
+    case 'N':
+    case 'D':
+    case 'd':
+    case ')':
+      std::memcpy(buffer, "nan", 3);  // NaN of either sign
+      return 3;
+    case 'F':
+      if (buffer[0] == '-') {
+        std::memcpy(buffer, "-inf", 4);
+        return 4;
+      }
+      std::memcpy(buffer, "inf", 3);
+      return 3;
+    default:
+      return length;
+  }
+}
+
+void addFloatSprintf(std::string& text, double value) {
+  char buffer[65];
+  const int length = writeFloatToBufferSprintf(buffer, value);
+  text.append(buffer, static_cast<std::size_t>(length));
+}
+
+}  // namespace console

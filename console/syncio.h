@@ -1,0 +1,37 @@
+// Lines in from a stream, lines out to standard output.
+//
+// A line ends at the first "\n"; that "\n" and one "\r" directly before it are
+// not part of the line. Every other byte, NUL and lone "\r" included, is. Bytes
+// after the last "\n" form one more line. A line has no length limit.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Reads the next line of `stream` into `line`, replacing its contents. Returns
+// false, with `line` empty, when the input ended before any byte of a new line.
+// Raises IOError when the stream reports a read error.
+bool readLine(std::FILE* stream, std::string& line);
+
+// The next line of `stream`. Raises EOFError when the input has ended and
+// IOError when the stream reports a read error.
+std::string readLine(std::FILE* stream);
+
+// Raises IOError, with errno and the C library's text for it, when the error
+// indicator of `stream` is set; clears the indicator first.
+void checkErr(std::FILE* stream);
+
+// Raise IOError with `message`, and EOFError with "EOF reached".
+void raiseEIO(std::string_view message);
+void raiseEOF();
+
+// Writes the pieces in order, then "\n", to standard output as one unit under
+// the stream lock, and flushes. Bytes go out unchanged; failed writes are lost
+// without a report.
+void echoBinSafe(std::initializer_list<std::string_view> pieces);
+
+}  // namespace console

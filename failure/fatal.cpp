@@ -1,0 +1,64 @@
+#include "failure/fatal.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/digitsutils.h"
+#include "failure/error.h"
+
+namespace failure {
+
+namespace {
+
+void raiseDefect(Kind kind, std::string_view kindName, std::string message) {
+  std::unique_ptr<Error> error = newError(kind);
+  error->kindName = kindName;
+  error->message = std::move(message);
+  error->trace.push_back(RaiseSite{"sysFatal", 53, "fatal"});
+  raiseExceptionAux(std::move(error));
+}
+
+}  // namespace
+
+void raiseOverflow() {
+  raiseDefect(Kind::OverflowDefect, "OverflowDefect", "over- or underflow");
+}
+
+void raiseIndexError2(std::int64_t index, std::int64_t highest) {
+  if (highest < 0) {
+    raiseDefect(Kind::IndexDefect, "IndexDefect", "index out of bounds, the container is empty");
+    return;
+  }
+  std::string message = "index ";
+  console::addInt(message, index);
+  message += " not in 0 .. ";
+  console::addInt(message, highest);
+  raiseDefect(Kind::IndexDefect, "IndexDefect", std::move(message));
+}
+
+void raiseIndexError4(std::int64_t first, std::int64_t last, std::int64_t length) {
+  std::string message = "index out of bounds: ";
+  console::addInt(message, first);
+  message += "..";
+  console::addInt(message, last);
+  message += " notin 0..";
+  console::addInt(message, length - 1);
+  raiseDefect(Kind::IndexDefect, "IndexDefect", std::move(message));
+}
+
+void raiseRangeErrorI(std::int64_t value, std::int64_t low, std::int64_t high) {
+  std::string message = "value out of range: ";
+  console::addInt(message, value);
+  message += " notin ";
+  console::addInt(message, low);
+  message += " .. ";
+  console::addInt(message, high);
+  raiseDefect(Kind::RangeDefect, "RangeDefect", std::move(message));
+}
+
+void raiseRangeErrorNoArgs() {
+  raiseDefect(Kind::RangeDefect, "RangeDefect", "value out of range");
+}
+
+}  // namespace failure

@@ -1,0 +1,23 @@
+#include "failure/outofmem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace failure {
+
+void raiseOutOfMem() {
+  static constexpr char kMessage[] = "out of memory\n";
+  std::fwrite(kMessage, sizeof kMessage - 1, 1, stderr);
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+// All of the program's memory comes through operator new (its texts, the
+// error objects, the long conversion buffer); a refused request calls the
+// new-handler, which never returns.
+void installOutOfMemoryStop() {
+  std::set_new_handler(raiseOutOfMem);
+}
+
+}  // namespace failure
