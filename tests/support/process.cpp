@@ -1,0 +1,259 @@
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+int countOf(const std::string& haystack, const std::string& needle) {
+  if (needle.empty()) return 0;
+  int count = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// Child side after fork: the file descriptors and limits, then exec.
+[[noreturn]] void execChild(const RunOptions& o, int in, int out, int err) {
+  if (o.ignoreSigint) signal(SIGINT, SIG_IGN);
+  signal(SIGPIPE, SIG_DFL);
+  if (o.stdinPath) in = open(o.stdinPath->c_str(), O_RDONLY);
+  if (o.stdoutPath) out = open(o.stdoutPath->c_str(), O_WRONLY);
+  if (in >= 0) dup2(in, 0);
+  if (out >= 0) dup2(out, 1);
+  if (err >= 0) dup2(err, 2);
+  if (o.closeStdin) close(0);
+  if (o.closeStdout) close(1);
+  if (o.closeStderr) close(2);
+  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  if (o.addressSpace) {
+    const rlimit limit{*o.addressSpace, *o.addressSpace};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  char* argv[] = {const_cast<char*>(binary()), nullptr};
+  execv(binary(), argv);
+  _exit(127);
+}
+
+// Feeds the chunks of standard input a piece at a time.
+struct InputFeed {
+  const std::vector<Chunk>& chunks;
+  std::size_t chunk = 0, repeat = 0, offset = 0;
+  bool done() const { return chunk >= chunks.size(); }
+  // The next bytes to write, up to a buffer's worth.
+  std::string next() {
+    std::string piece;
+    while (!done() && piece.size() < 65536) {
+      const Chunk& c = chunks[chunk];
+      if (repeat >= c.repeat || c.text.empty()) {
+        ++chunk;
+        repeat = offset = 0;
+        continue;
+      }
+      const std::size_t take = std::min(c.text.size() - offset, 65536 - piece.size());
+      piece.append(c.text, offset, take);
+      offset += take;
+      if (offset == c.text.size()) {
+        offset = 0;
+        ++repeat;
+      }
+    }
+    return piece;
+  }
+};
+
+}  // namespace
+
+const char* binary() { return WATTCOST_BINARY; }
+
+bool underSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+bool RunResult::exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+bool RunResult::killedBy(int signal) const {
+  return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
+std::string RunResult::describe() const {
+  std::string d;
+  if (WIFEXITED(status)) d = "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) d = "killed by signal " + std::to_string(WTERMSIG(status));
+  return d + "; stderr: \"" + err + "\"";
+}
+
+RunResult run(const RunOptions& o) {
+  signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2], err[2];
+  check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0,
+        "pipe");
+  const pid_t pid = fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) execChild(o, in[0], out[1], err[1]);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+  RunResult result;
+  InputFeed feed{o.input};
+  std::string pending = feed.next();
+  std::size_t pendingAt = 0;
+  int inFd = in[1], outFd = out[0], errFd = err[0];
+  int outLines = 0;
+  bool signalled = false;
+  const auto closeFd = [](int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  };
+  bool holdOpen = o.keepStdinOpen;
+  if (pending.empty() && !holdOpen) closeFd(inFd);
+
+  while (outFd >= 0 || errFd >= 0) {
+    const short inEvents = pendingAt < pending.size() ? POLLOUT : 0;
+    pollfd fds[3] = {{inFd, inEvents, 0}, {outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      check(false, "poll");
+    }
+    if (inFd >= 0 && (fds[0].revents & (POLLERR | POLLHUP))) {
+      closeFd(inFd);  // the program closed its standard input or died
+    } else if (inFd >= 0 && (fds[0].revents & POLLOUT)) {
+      const ssize_t n = write(inFd, pending.data() + pendingAt, pending.size() - pendingAt);
+      if (n < 0 && errno != EAGAIN) {
+        closeFd(inFd);  // the program stopped reading
+      } else if (n > 0) {
+        pendingAt += static_cast<std::size_t>(n);
+        if (pendingAt == pending.size()) {
+          pending = feed.next();
+          pendingAt = 0;
+        }
+      }
+    }
+    char buffer[65536];
+    if (outFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const ssize_t n = read(outFd, buffer, sizeof buffer);
+      if (n <= 0) {
+        closeFd(outFd);
+      } else {
+        const std::size_t keep = std::min<std::size_t>(n, o.keepOutput - std::min(o.keepOutput, result.out.size()));
+        result.out.append(buffer, keep);
+        result.outBytes += static_cast<std::size_t>(n);
+        if (o.stdoutLines) {
+          outLines += countOf(std::string(buffer, n), "\n");
+          if (outLines >= *o.stdoutLines) closeFd(outFd);
+        }
+      }
+    }
+    if (errFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const ssize_t n = read(errFd, buffer, sizeof buffer);
+      if (n <= 0) {
+        closeFd(errFd);
+      } else {
+        result.err.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    if (o.signal != 0 && !signalled && countOf(result.out, o.signalWhen) >= o.signalWhenCount) {
+      // Give the program a moment to go from its flush into the read.
+      usleep(20000);
+      kill(pid, o.signal);
+      signalled = true;
+      pending.erase(0, pendingAt);
+      pending += o.afterSignal;
+      pendingAt = 0;
+      holdOpen = false;
+    }
+    if (inFd >= 0 && pendingAt == pending.size() && !holdOpen) closeFd(inFd);
+  }
+  closeFd(inFd);
+  rusage usage{};
+  check(wait4(pid, &result.status, 0, &usage) == pid, "wait4");
+  result.maxRssKiB = usage.ru_maxrss;
+  return result;
+}
+
+RunResult runWithInput(const std::string& input) {
+  RunOptions options;
+  options.input = {{input}};
+  return run(options);
+}
+
+RunResult runOnTerminalAndInterrupt(const std::string& typedFirst, const std::string& waitFor,
+                                    int waitForCount) {
+  int err[2];
+  check(pipe2(err, O_CLOEXEC) == 0, "pipe");
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  check(pid >= 0, "forkpty");
+  if (pid == 0) {
+    RunOptions none;
+    execChild(none, -1, -1, err[1]);
+  }
+  close(err[1]);
+  RunResult result;
+  std::string screen;
+  if (!typedFirst.empty()) check(write(master, typedFirst.data(), typedFirst.size()) >= 0, "write");
+  bool typed = false;
+  int errFd = err[0];
+  while (errFd >= 0 || master >= 0) {
+    pollfd fds[2] = {{master, POLLIN, 0}, {errFd, POLLIN, 0}};
+    if (poll(fds, 2, 10000) <= 0) break;
+    char buffer[4096];
+    if (master >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) {
+        close(master);
+        master = -1;
+      } else {
+        screen.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    if (errFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const ssize_t n = read(errFd, buffer, sizeof buffer);
+      if (n <= 0) {
+        close(errFd);
+        errFd = -1;
+      } else {
+        result.err.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    if (!typed && countOf(screen, waitFor) >= waitForCount) {
+      usleep(20000);
+      const char interrupt = 0x03;  // the terminal's default VINTR, Ctrl-C
+      check(write(master, &interrupt, 1) == 1, "write");
+      typed = true;
+    }
+  }
+  if (master >= 0) close(master);
+  if (errFd >= 0) close(errFd);
+  rusage usage{};
+  check(wait4(pid, &result.status, 0, &usage) == pid, "wait4");
+  result.out = screen;
+  return result;
+}
+
+}  // namespace testing_support

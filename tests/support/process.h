@@ -1,0 +1,74 @@
+// Runs the real wattcost binary as a child process over real pipes and
+// collects what it wrote and how it ended.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A piece of standard input: `text` written `repeat` times in a row.
+struct Chunk {
+  std::string text;
+  std::size_t repeat = 1;
+};
+
+struct RunOptions {
+  std::vector<Chunk> input;
+  // Standard input opened on this path instead of the input pipe.
+  std::optional<std::string> stdinPath;
+  // Standard output opened on this path instead of the output pipe.
+  std::optional<std::string> stdoutPath;
+  bool closeStdin = false;
+  bool closeStdout = false;
+  bool closeStderr = false;
+  // Keep standard input open after the input was written (the program then
+  // waits for more), for tests that end the program by a signal.
+  bool keepStdinOpen = false;
+  // Send `signal` once standard output holds `signalWhen` this many times.
+  int signal = 0;
+  std::string signalWhen;
+  int signalWhenCount = 1;
+  // Written to standard input after the signal, which is then closed.
+  std::string afterSignal;
+  // Close the reading end of standard output after this many lines.
+  std::optional<int> stdoutLines;
+  // RLIMIT_AS of the child, in bytes.
+  std::optional<rlim_t> addressSpace;
+  bool ignoreSigint = false;
+  // Keep at most this many bytes of standard output (the rest is counted).
+  std::size_t keepOutput = std::size_t(1) << 30;
+};
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  std::size_t outBytes = 0;  // all bytes read from standard output
+  int status = 0;            // as waitpid gives it
+  long maxRssKiB = 0;
+  bool exited(int code) const;
+  bool killedBy(int signal) const;
+  std::string describe() const;  // for failure messages
+};
+
+RunResult run(const RunOptions& options);
+RunResult runWithInput(const std::string& input);
+
+// What Ctrl-C on a real terminal does: the program runs on a pseudo-terminal
+// as its controlling terminal; once the terminal has shown `waitFor`, the
+// terminal's interrupt character is typed. Standard error goes to a pipe.
+RunResult runOnTerminalAndInterrupt(const std::string& typedFirst, const std::string& waitFor,
+                                    int waitForCount);
+
+// The path of the binary under test.
+const char* binary();
+
+// Whether the binary runs under AddressSanitizer, which reserves address
+// space that a resource limit would refuse.
+bool underSanitizer();
+
+}  // namespace testing_support

@@ -1,0 +1,140 @@
+// Error objects, the handler rules, the defect messages and the report.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "failure/error.h"
+#include "failure/fatal.h"
+#include "failure/report.h"
+#include "unit/failure_capture.h"
+
+namespace {
+
+using testing_support::takeRaised;
+
+std::unique_ptr<failure::Error> errorWith(failure::Kind kind, std::string message) {
+  auto error = failure::newError(kind);
+  error->message = std::move(message);
+  return error;
+}
+
+TEST(Raising, PredecessorsAndHandlers) {
+  failure::raiseExceptionEx(errorWith(failure::Kind::ValueError, "first"), "ValueError", "p", "f",
+                            1);
+  EXPECT_TRUE(failure::propagating());
+  EXPECT_FALSE(failure::take(failure::Kind::EOFError));  // a handler takes only its kind
+  EXPECT_TRUE(failure::propagating());
+  ASSERT_TRUE(failure::take(failure::Kind::ValueError));
+  EXPECT_FALSE(failure::propagating());
+  // Raised while the handler runs: linked to the failure it handles.
+  failure::raiseExceptionEx(errorWith(failure::Kind::EOFError, "second"), "EOFError", "q", "g", 2);
+  ASSERT_NE(failure::currException()->predecessor, nullptr);
+  EXPECT_EQ(failure::currException()->predecessor->message, "first");
+  EXPECT_EQ(failure::currException()->trace.size(), 1u);
+  takeRaised();
+
+  // A handler that finishes makes the predecessor current again.
+  failure::raiseExceptionEx(errorWith(failure::Kind::ValueError, "x"), "ValueError", "p", "f", 1);
+  ASSERT_TRUE(failure::take(failure::Kind::ValueError));
+  failure::finishHandler();
+  EXPECT_EQ(failure::currException(), nullptr);
+  EXPECT_FALSE(failure::propagating());
+  // The discarded object's storage comes back clean.
+  const auto reused = failure::newError(failure::Kind::IOError);
+  EXPECT_TRUE(reused->message.empty());
+  EXPECT_TRUE(reused->trace.empty());
+  EXPECT_TRUE(reused->kindName.empty());
+  EXPECT_EQ(reused->predecessor, nullptr);
+}
+
+TEST(Defects, Messages) {
+  const struct {
+    void (*raise)();
+    failure::Kind kind;
+    const char* kindName;
+    const char* message;
+  } cases[] = {
+      {[] { failure::raiseOverflow(); }, failure::Kind::OverflowDefect, "OverflowDefect",
+       "over- or underflow"},
+      {[] { failure::raiseIndexError2(5, 3); }, failure::Kind::IndexDefect, "IndexDefect",
+       "index 5 not in 0 .. 3"},
+      {[] { failure::raiseIndexError2(-1, 0); }, failure::Kind::IndexDefect, "IndexDefect",
+       "index -1 not in 0 .. 0"},
+      {[] { failure::raiseIndexError2(0, -1); }, failure::Kind::IndexDefect, "IndexDefect",
+       "index out of bounds, the container is empty"},
+      {[] { failure::raiseIndexError4(2, 9, 5); }, failure::Kind::IndexDefect, "IndexDefect",
+       "index out of bounds: 2..9 notin 0..4"},
+      {[] { failure::raiseIndexError4(-3, -1, 0); }, failure::Kind::IndexDefect, "IndexDefect",
+       "index out of bounds: -3..-1 notin 0..-1"},
+      {[] { failure::raiseRangeErrorI(-1, 0, 9223372036854775807); }, failure::Kind::RangeDefect,
+       "RangeDefect", "value out of range: -1 notin 0 .. 9223372036854775807"},
+      {[] { failure::raiseRangeErrorNoArgs(); }, failure::Kind::RangeDefect, "RangeDefect",
+       "value out of range"},
+  };
+  for (const auto& c : cases) {
+    c.raise();
+    const auto raised = takeRaised();
+    ASSERT_TRUE(raised) << c.message;
+    EXPECT_EQ(raised->kind, c.kind);
+    EXPECT_EQ(raised->kindName, c.kindName);
+    EXPECT_EQ(raised->message, c.message);
+    EXPECT_EQ(raised->procedure, "sysFatal");
+    EXPECT_EQ(raised->file, "fatal");
+    EXPECT_EQ(raised->line, 53);
+  }
+}
+
+failure::Error errorAt(std::string file, std::int64_t line, std::string message) {
+  failure::Error e{};
+  e.kind = failure::Kind::EOFError;
+  e.kindName = "EOFError";
+  e.message = std::move(message);
+  static std::string files[8];
+  static int next = 0;
+  files[next % 8] = std::move(file);
+  e.trace.push_back({"proc", line, files[next++ % 8]});
+  return e;
+}
+
+TEST(Report, TraceColumns) {
+  const struct {
+    const char* file;
+    std::int64_t line;
+    const char* trace;
+  } cases[] = {
+      {"syncio", 158, "syncio(158)              proc\n"},  // 14 spaces
+      {"fatal", 53, "fatal(53)                proc\n"},     // 16 spaces
+      {"abcdefghijklmnopqrstu", 1, "abcdefghijklmnopqrstu(1) proc\n"},    // 24 bytes: one space
+      {"abcdefghijklmnopqrst", 1, "abcdefghijklmnopqrst(1)  proc\n"},     // 23 bytes: two
+      {"abcdefghijklmnopqrstuvwxyz", 10, "abcdefghijklmnopqrstuvwxyz(10) proc\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(failure::renderTrace(errorAt(c.file, c.line, "m")), c.trace);
+  }
+}
+
+std::string reportOf(const failure::Error& e) {
+  testing::internal::CaptureStderr();
+  failure::reportUnhandledError(e);
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(Report, Composition) {
+  EXPECT_EQ(reportOf(errorAt("syncio", 158, "EOF reached")),
+            "syncio(158)              proc\nError: unhandled exception: EOF reached [EOFError]\n");
+  // Each piece goes in only while the report stays below 2000 bytes; one
+  // that does not fit is left out whole and the later ones are still tried.
+  const std::string head = "syncio(158)              proc\nError: unhandled exception: ";
+  const std::size_t longest = 2000 - 1 - head.size() - std::string(" [EOFError]\n").size();
+  EXPECT_EQ(reportOf(errorAt("syncio", 158, std::string(longest, 'm'))),
+            head + std::string(longest, 'm') + " [EOFError]\n");
+  EXPECT_EQ(reportOf(errorAt("syncio", 158, std::string(longest + 1, 'm'))),
+            head + std::string(longest + 1, 'm') + " [EOFError");
+  EXPECT_EQ(reportOf(errorAt("syncio", 158, std::string(2000 - head.size(), 'm'))),
+            head + " [EOFError]\n");
+  EXPECT_EQ(reportOf(errorAt("syncio", 158, std::string(5000, 'm'))),
+            "syncio(158)              proc\nError: unhandled exception:  [EOFError]\n");
+}
+
+}  // namespace

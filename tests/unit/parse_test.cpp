@@ -1,0 +1,317 @@
+// Which texts are numbers, and what each is worth.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "console/dollars.h"
+#include "console/parseutils.h"
+#include "console/strutils.h"
+#include "unit/failure_capture.h"
+
+namespace {
+
+using testing_support::takeRaised;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+const char* const kRange = "Parsed integer outside of valid range";
+
+// What a whole-text parse gave: the value, or the message of its ValueError.
+struct Outcome {
+  bool ok;
+  double value;         // for parseFloat
+  std::int64_t whole;   // for parseInt
+  std::string message;  // when rejected
+};
+
+Outcome intOutcome(std::string_view text) {
+  const std::int64_t v = console::parseInt(text);
+  if (auto raised = takeRaised()) {
+    EXPECT_EQ(raised->kind, failure::Kind::ValueError);
+    EXPECT_EQ(raised->kindName, "ValueError");
+    return {false, 0, 0, raised->message};
+  }
+  return {true, 0, v, {}};
+}
+
+Outcome floatOutcome(std::string_view text) {
+  const double v = console::parseFloat(text);
+  if (auto raised = takeRaised()) {
+    EXPECT_EQ(raised->kind, failure::Kind::ValueError);
+    EXPECT_EQ(raised->procedure, "parseFloat");
+    EXPECT_EQ(raised->file, "strutils");
+    EXPECT_EQ(raised->line, 1179);
+    return {false, 0, 0, raised->message};
+  }
+  return {true, v, 0, {}};
+}
+
+bool sameDouble(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, sizeof a) == 0;  // tells -0.0 from +0.0
+}
+
+TEST(ParseInt, Accepted) {
+  const struct {
+    const char* text;
+    std::int64_t value;
+  } cases[] = {
+      {"1_000", 1000},
+      {"1__000", 1000},
+      {"1000_", 1000},
+      {"+5", 5},
+      {"-0", 0},
+      {"000000000000000000000007", 7},
+      {"8999999999999999", 8999999999999999},
+      {"9223372036854775807", kMax},
+      {"-9223372036854775808", kMin},
+      {"-000000000000000000009223372036854775808", kMin},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = intOutcome(c.text);
+    EXPECT_TRUE(o.ok) << c.text << ": " << o.message;
+    EXPECT_EQ(o.whole, c.value) << c.text;
+  }
+}
+
+TEST(ParseInt, Rejected) {
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"_1", "invalid integer: _1"},
+      {" 5", "invalid integer:  5"},
+      {"5 ", "invalid integer: 5 "},
+      {"5\t", "invalid integer: 5\t"},
+      {"+-5", "invalid integer: +-5"},
+      {"--5", "invalid integer: --5"},
+      {"0x10", "invalid integer: 0x10"},
+      {"1,000", "invalid integer: 1,000"},
+      {"1e3", "invalid integer: 1e3"},
+      {".5", "invalid integer: .5"},
+      {"5.", "invalid integer: 5."},
+      {"1.5", "invalid integer: 1.5"},
+      {"", "invalid integer: "},
+      {"+", "invalid integer: +"},
+      {"-", "invalid integer: -"},
+      {"nan", "invalid integer: nan"},
+      {"12 apples", "invalid integer: 12 apples"},
+      {std::string("1\0", 2), std::string("invalid integer: 1\0", 19)},
+      {"\xd9\xa3", "invalid integer: \xd9\xa3"},  // Arabic-Indic three: no ASCII digit
+      {"99999999999999999x9", "invalid integer: 99999999999999999x9"},
+      {"9223372036854775808", kRange},
+      {"-9223372036854775809", kRange},
+      {"12345678901234567890", kRange},
+      {"9999999999999999999x", kRange},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = intOutcome(c.text);
+    EXPECT_FALSE(o.ok) << c.text;
+    EXPECT_EQ(o.message, c.message) << c.text;
+  }
+}
+
+TEST(ParseInt, RaiseSites) {
+  console::parseInt("x");
+  auto raised = takeRaised();
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(raised->procedure, "parseInt");
+  EXPECT_EQ(raised->file, "strutils");
+  EXPECT_EQ(raised->line, 1137);
+  console::parseInt("99999999999999999999");
+  raised = takeRaised();
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(raised->procedure, "integerOutOfRangeError");
+  EXPECT_EQ(raised->file, "parseutils");
+  EXPECT_EQ(raised->line, 421);
+}
+
+TEST(ParseFloat, Accepted) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1_000", 1000.0},
+      {"1__000", 1000.0},
+      {"1000_", 1000.0},
+      {"+5", 5.0},
+      {"-0", -0.0},
+      {"000000000000000000000007", 7.0},
+      {"1e3", 1000.0},
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"5.", 5.0},
+      {".", 0.0},
+      {"-.", -0.0},
+      {".e5", 0.0},
+      {"nan", nan},
+      {"NaN", nan},
+      {"-nan", nan},
+      {"inf", kInf},
+      {"INF", kInf},
+      {"+inf", kInf},
+      {"-inf", -kInf},
+      {"1e5_", 100000.0},
+      {"1_e5", 100000.0},
+      {"5e1_0", 50000000000.0},
+      {"1_.5", 1.5},
+      {".0_5", 0.05},
+      {"0.1345", 0.1345},
+      {"0.12", 0.12},
+      {"123e20", 1.23e22},
+      {"1e22", 1e22},
+      {"1e-22", 1e-22},
+      {"1e23", 1e23},
+      {"12345e25", 12345e25},  // fast path, second case
+      {"1.5e300", 1.5e300},
+      {"1e400", kInf},
+      {"-1e400", -kInf},
+      {"1e-400", 0.0},
+      {"1e1000", kInf},
+      {"-1e-1000", -0.0},
+      {"-0e1000", 0.0},
+      {"-0e-400", -0.0},
+      {"-.e400", 0.0},
+      {"8999999999999999", 8999999999999999.0},
+      {"9007199254740993", 9007199254740992.0},  // 2^53 + 1: ties to even
+      {"9223372036854775807", 9223372036854775808.0},
+      {"-9223372036854775808", -9223372036854775808.0},
+      {"9223372036854775808", 9223372036854775808.0},
+      {"-9223372036854775809", -9223372036854775808.0},
+      {"12345678901234567890", 12345678901234567168.0},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"1.7976931348623159e308", kInf},
+      {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+      {"2.4703282292062328e-324", std::numeric_limits<double>::denorm_min()},
+      {"2.4703282292062327e-324", 0.0},
+      {"1e-99999999999999999999999999", 0.0},
+      {"1e99999999999999999999999999", kInf},
+      {"-1e-99999999999999999999999999", -0.0},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = floatOutcome(c.text);
+    EXPECT_TRUE(o.ok) << c.text << ": " << o.message;
+    EXPECT_TRUE(sameDouble(o.value, c.value)) << c.text << " gave " << o.value;
+  }
+}
+
+TEST(ParseFloat, Rejected) {
+  for (const char* text : {"_1", " 5", "5 ", "5\t", "+-5", "--5", "0x10", "1,000", "", "+", "-",
+                           "Infinity", "nan5", "inf_", "inf.", "in", "-na", "1e", "1e+", "1e-",
+                           "1ex", "1e_5", "1e+_5", "1._5", "._5", "1.5.5", "1e5e5",
+                           "99999999999999999x9", "9999999999999999999x", "e5", "-e5", "0.1f"}) {
+    const Outcome o = floatOutcome(text);
+    EXPECT_FALSE(o.ok) << text;
+    EXPECT_EQ(o.message, std::string("invalid float: ") + text);
+  }
+}
+
+TEST(PrefixForms, CountsAndValues) {
+  std::int64_t whole = -1;
+  EXPECT_EQ(console::parseInt("12abc", whole), 2);
+  EXPECT_EQ(whole, 12);
+  EXPECT_EQ(console::parseInt("1ex", whole), 1);
+  EXPECT_EQ(whole, 1);
+  whole = -1;
+  EXPECT_EQ(console::parseInt("x1", whole), 0);
+  EXPECT_EQ(whole, -1);
+  EXPECT_EQ(console::parseInt("99999999999999999999", whole), 0);
+  EXPECT_TRUE(takeRaised());
+  EXPECT_EQ(whole, -1);  // the range failure leaves the number alone
+
+  double d = -1.0;
+  EXPECT_EQ(console::parseFloat("12abc", d), 2);
+  EXPECT_EQ(d, 12.0);
+  EXPECT_EQ(console::parseFloat("1e", d), 1);
+  EXPECT_EQ(d, 1.0);
+  EXPECT_EQ(console::parseFloat("nan.", d), 3);
+  EXPECT_TRUE(std::isnan(d));
+  for (const char* text : {"1ex", "nan5", "1e+", "", "-", "_"}) {
+    d = -1.0;
+    EXPECT_EQ(console::parseFloat(text, d), 0) << text;
+    EXPECT_EQ(d, -1.0) << text;
+  }
+  EXPECT_FALSE(takeRaised());
+}
+
+TEST(ParseFloat, ScannersStayInsideTheirRun) {
+  // The run ends before characters that would continue the number.
+  double d = 0;
+  EXPECT_EQ(console::parseBiggestFloat(std::string_view("1e5", 2), d), 1);
+  EXPECT_EQ(console::parseBiggestFloat(std::string_view("-", 1), d), 0);
+  EXPECT_EQ(console::parseBiggestFloat(std::string_view("nanx", 3), d), 3);
+  std::int64_t i = 0;
+  EXPECT_EQ(console::rawParseInt(std::string_view("123", 2), i), 2);
+  EXPECT_EQ(i, 12);
+  EXPECT_EQ(console::rawParseInt(std::string_view("-1", 1), i), 0);
+}
+
+// "1" and many zeros, or "0." and many threes: converted whole, whatever the
+// length, with the double nearest to the decimal value.
+TEST(ParseFloat, LongMantissas) {
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"1" + std::string(600, '0') + "e-600", 1.0},
+      {"0." + std::string(600, '3'), 1.0 / 3.0},
+      {std::string(493, '0') + "5", 5.0},  // just fits the local buffer
+      {std::string(494, '0') + "5", 5.0},  // one more: a buffer of its own
+      {std::string(5000, '0') + "1e-5000", 0.0},
+      // Beyond an effective exponent of 999 the place of the first
+      // non-zero digit decides, not the effective exponent alone.
+      {"1" + std::string(1000, '0') + "e-1000", 1.0},
+      {"1" + std::string(1200, '0') + "e-1190", 1e10},
+      {"-1" + std::string(1200, '0') + "e-1190", -1e10},
+      {"0." + std::string(1100, '0') + "1e1100", 0.1},
+      {std::string(1100, '0') + "1e-1000", 0.0},  // leading zeros do not count
+      {"1" + std::string(1000, '0') + "e-1309", 1e-309},
+      {"1" + std::string(1000, '0'), kInf},
+      {"." + std::string(1000, '0'), 0.0},
+      {"-" + std::string(1000, '0') + ".0e-1000", 0.0},  // all zeros beyond 999: +0.0
+  };
+  for (const auto& c : cases) {
+    const Outcome o = floatOutcome(c.text);
+    EXPECT_TRUE(o.ok) << c.text.substr(0, 40);
+    EXPECT_TRUE(sameDouble(o.value, c.value)) << c.text.substr(0, 40) << " gave " << o.value;
+  }
+}
+
+TEST(ParseFloat, FastPathBoundaries) {
+  // 15 digits, and 16 with a first digit up to 8, convert on the fast path;
+  // the rest go through strtod. Both must agree with strtod everywhere.
+  const char* const texts[] = {
+      "999999999999999",     "8999999999999999",   "9999999999999999",   "1.000000000000001",
+      "0.8999999999999999",  "1e-22",              "1e-23",              "4e22",
+      "123456789012345e8",   "1234567890123456e7", "9e37",               "1e37",
+      "1e38",                "0.000000000000000000000000000001",       "123456.789e-30",
+  };
+  for (const char* text : texts) {
+    const Outcome o = floatOutcome(text);
+    EXPECT_TRUE(o.ok) << text;
+    EXPECT_TRUE(sameDouble(o.value, std::strtod(text, nullptr))) << text;
+  }
+}
+
+TEST(ParseFloat, ReadsBackEveryRenderedNumber) {
+  const double values[] = {0.07,   -0.0, 1e20,    1.5e-07, 8.03, 1.0 / 3.0,
+                           1e-300, 1e300, -9223372036854775808.0, kInf, -kInf};
+  for (const double v : values) {
+    const std::string text = console::toText(v);
+    const Outcome o = floatOutcome(text);
+    EXPECT_TRUE(o.ok) << text;
+    EXPECT_EQ(console::toText(o.value), text);
+  }
+  EXPECT_TRUE(std::isnan(floatOutcome("nan").value));
+  const Outcome whole = floatOutcome(console::toText(kMin));
+  EXPECT_EQ(whole.value, -9223372036854775808.0);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// What counts as a line, read through a real FILE*.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/syncio.h"
+#include "unit/failure_capture.h"
+
+namespace {
+
+using testing_support::takeRaised;
+
+// A stream that holds exactly `bytes`.
+std::FILE* streamOf(const std::string& bytes) {
+  std::FILE* f = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+// Every line that readLine returns until the end of the input.
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::FILE* f = streamOf(bytes);
+  std::vector<std::string> lines;
+  for (;;) {
+    std::string line = console::readLine(f);
+    if (auto raised = takeRaised()) {
+      EXPECT_EQ(raised->kind, failure::Kind::EOFError);
+      EXPECT_EQ(raised->message, "EOF reached");
+      EXPECT_EQ(raised->procedure, "raiseEOF");
+      EXPECT_EQ(raised->file, "syncio");
+      EXPECT_EQ(raised->line, 158);
+      break;
+    }
+    lines.push_back(line);
+  }
+  std::fclose(f);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+std::string letters(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
+  return s;
+}
+
+TEST(ReadLine, LineTable) {
+  using namespace std::string_literals;
+  const struct {
+    std::string stream;
+    Lines lines;
+  } cases[] = {
+      {"12\n", {"12"}},
+      {"12\r\n", {"12"}},
+      {"12\r\r\n", {"12\r"}},
+      {"a\rb\n", {"a\rb"}},
+      {"\n", {""}},
+      {"\r\n", {""}},
+      {"\n\n", {"", ""}},
+      {"12", {"12"}},
+      {"12\r", {"12\r"}},
+      {"", {}},
+      {"a\0b\n"s, {"a\0b"s}},
+      {"ab\0\n"s, {"ab\0"s}},
+      {"ab\0"s, {"ab\0"s}},
+      {"\0"s, {"\0"s}},
+      {"\0\n\0\n"s, {"\0"s, "\0"s}},
+      {"12\n34", {"12", "34"}},
+      {"12\r\n34\r\n", {"12", "34"}},
+      {letters(200) + "\n", {letters(200)}},
+      {letters(78), {letters(78)}},
+      {letters(79), {letters(79)}},
+      {letters(79) + "\n", {letters(79)}},
+      {letters(78) + "\r\n", {letters(78)}},
+      {letters(78) + "\0\n"s, {letters(78) + "\0"s}},
+      {letters(206) + "\r\n" + "x\n", {letters(206), "x"}},
+      {letters(100000) + "\nend\n", {letters(100000), "end"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(linesOf(c.stream), c.lines) << c.stream.size();
+}
+
+// A last line without a line end keeps all its bytes at every length, also
+// when its last byte, NUL or "\r", falls on the end of a read window
+// (lengths 79, 206, 333, ...).
+TEST(ReadLine, LastLineWithoutLineEndKeepsEveryByte) {
+  using namespace std::string_literals;
+  for (std::size_t length = 1; length <= 600; ++length) {
+    for (const std::string& last : {"\0"s, "\r"s, "x"s}) {
+      const std::string line = letters(length - 1) + last;
+      ASSERT_EQ(linesOf(line), Lines{line}) << length;
+      // The same line with a line end loses only that line end.
+      const Lines withEnd = {last == "\r" ? letters(length - 1) : line};
+      ASSERT_EQ(linesOf(line + "\n"), withEnd) << length;
+    }
+  }
+}
+
+TEST(ReadLine, FillFormReportsTheEndOfInput) {
+  std::FILE* f = streamOf("ab\n");
+  std::string line = std::string(300, 'z');  // a long text gives a long first window
+  EXPECT_TRUE(console::readLine(f, line));
+  EXPECT_EQ(line, "ab");
+  EXPECT_FALSE(console::readLine(f, line));
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(takeRaised());
+  std::fclose(f);
+}
+
+TEST(ReadLine, ReadErrorRaisesIOError) {
+  std::FILE* f = std::fopen("/", "r");
+  ASSERT_NE(f, nullptr);
+  console::readLine(f);
+  const auto raised = takeRaised();
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(raised->kind, failure::Kind::IOError);
+  EXPECT_EQ(raised->kindName, "IOError");
+  EXPECT_EQ(raised->message, "errno: 21 `Is a directory`");
+  EXPECT_EQ(raised->procedure, "raiseEIO");
+  EXPECT_EQ(raised->line, 155);
+  EXPECT_EQ(std::ferror(f), 0);  // cleared before the raise
+  std::fclose(f);
+}
+
+}  // namespace

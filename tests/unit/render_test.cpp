@@ -1,0 +1,98 @@
+// Numbers as the user sees them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "console/digitsutils.h"
+#include "console/dollars.h"
+#include "console/formatfloat.h"
+
+namespace {
+
+TEST(WholeNumberText, Table) {
+  const struct {
+    std::int64_t value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {9, "9"},
+      {10, "10"},
+      {99, "99"},
+      {100, "100"},
+      {101, "101"},
+      {1000000, "1000000"},
+      {-1, "-1"},
+      {-100, "-100"},
+      {1234567890123, "1234567890123"},
+      {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+      {std::numeric_limits<std::int64_t>::min() + 1, "-9223372036854775807"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(console::toText(c.value), c.text) << c.text;
+}
+
+TEST(WholeNumberText, AppendsToWhatIsThere) {
+  std::string text = "index ";
+  console::addInt(text, -42);
+  EXPECT_EQ(text, "index -42");
+}
+
+TEST(WholeNumberText, DigitPairs) {
+  EXPECT_EQ(std::string(console::digits100.data(), 4), "0001");
+  EXPECT_EQ(std::string(console::digits100.data() + 198, 2), "99");
+}
+
+TEST(DecimalText, Table) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {12.5, "12.5"},
+      {12.0, "12.0"},
+      {-12.5, "-12.5"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.3"},
+      {0.07, "0.07000000000000001"},
+      {8.03, "8.029999999999999"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {100.0, "100.0"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e+16"},
+      {1e20, "1e+20"},
+      {123456789012345678.0, "1.234567890123457e+17"},
+      {1234567890123456.5, "1234567890123456.0"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {7.5e-05, "7.499999999999999e-05"},
+      {1.5e-07, "1.5e-07"},
+      {std::numeric_limits<double>::denorm_min(), "4.940656458412465e-324"},
+      {std::numeric_limits<double>::max(), "1.797693134862316e+308"},
+      {-std::numeric_limits<double>::max(), "-1.797693134862316e+308"},
+      {9223372036854775808.0, "9.223372036854776e+18"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {inf, "inf"},
+      {-inf, "-inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(console::toText(c.value), c.text) << c.text;
+}
+
+TEST(DecimalText, BufferFormAndAppend) {
+  char buffer[65];
+  EXPECT_EQ(console::writeFloatToBufferSprintf(buffer, 12.0), 4);
+  EXPECT_EQ(std::string(buffer, 4), "12.0");
+  EXPECT_EQ(console::writeFloatToBufferSprintf(buffer, -std::nan("")), 3);
+  EXPECT_EQ(std::string(buffer, 3), "nan");
+  std::string text = "$";
+  console::addFloatSprintf(text, 1.8);
+  EXPECT_EQ(text, "$1.8");
+}
+
+}  // namespace
