@@ -1,0 +1,224 @@
+// The number parsers on arbitrary bytes, checked against an oracle written
+// apart from them: a plain recogniser of the two grammars, and std::from_chars
+// for the values.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/parseutils.h"
+#include "console/strutils.h"
+#include "failure/error.h"
+
+namespace {
+
+bool digit(char c) {
+  return c >= '0' && c <= '9';
+}
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+// Matches a digit, then any digits and underscores, at `i`; returns the end
+// or npos.
+std::size_t digitRun(std::string_view s, std::size_t i) {
+  if (i >= s.size() || !digit(s[i])) return std::string_view::npos;
+  while (i < s.size() && (digit(s[i]) || s[i] == '_'))
+    ++i;
+  return i;
+}
+
+// [+-]? [0-9][0-9_]*
+bool isWholeNumber(std::string_view s) {
+  std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  return digitRun(s, i) == s.size();
+}
+
+// [+-]? ( nan | inf  (any case)
+//       | ( [0-9][0-9_]* ( '.' ([0-9][0-9_]*)? )? | '.' ([0-9][0-9_]*)? ) ([eE][+-]?[0-9][0-9_]*)?
+//       )
+bool isDecimalNumber(std::string_view s) {
+  std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  const std::string_view rest = s.substr(i);
+  if (rest.size() == 3) {
+    std::string word;
+    for (char c : rest)
+      word += lowerAscii(c);
+    if (word == "nan" || word == "inf") return true;
+  }
+  if (std::size_t end = digitRun(s, i); end != std::string_view::npos) {
+    i = end;
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      if (std::size_t frac = digitRun(s, i); frac != std::string_view::npos) i = frac;
+    }
+  } else if (i < s.size() && s[i] == '.') {
+    ++i;
+    if (std::size_t frac = digitRun(s, i); frac != std::string_view::npos) i = frac;
+  } else {
+    return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    i = digitRun(s, i);
+  }
+  return i == s.size();
+}
+
+// The text without underscores and without a leading '+'.
+std::string plainDigits(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '_' || (i == 0 && s[i] == '+')) continue;
+    out += s[i];
+  }
+  return out;
+}
+
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void fail(const char* what) {
+  std::fprintf(stderr, "oracle mismatch: %s\n", what);
+  std::abort();
+}
+
+// Takes the travelling failure, if any, and says whether it was a ValueError.
+bool tookValueError() {
+  if (!failure::propagating()) return false;
+  const bool value = failure::currException()->kind == failure::Kind::ValueError;
+  if (!value) fail("a parser raised something other than ValueError");
+  failure::state = failure::FailureState{};
+  return true;
+}
+
+void checkWhole(std::string_view text) {
+  const std::int64_t value = console::parseInt(text);
+  const bool rejected = tookValueError();
+  if (!isWholeNumber(text)) {
+    if (!rejected) fail("parseInt accepted a text outside the grammar");
+    return;
+  }
+  const std::string plain = plainDigits(text);
+  std::int64_t expected = 0;
+  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+  if (ec == std::errc::result_out_of_range) {
+    if (!rejected) fail("parseInt accepted a number out of range");
+    return;
+  }
+  if (ec != std::errc() || end != plain.data() + plain.size()) fail("oracle cannot read it");
+  if (rejected || value != expected) fail("parseInt gave a wrong value");
+
+  // The prefix form consumes the whole text and gives the same value.
+  std::int64_t prefixValue = 0;
+  if (console::parseInt(text, prefixValue) != static_cast<std::int64_t>(text.size()) ||
+      prefixValue != expected) {
+    fail("prefix parseInt disagrees");
+  }
+}
+
+// Whether the text has a non-zero mantissa digit, and the decimal exponent of
+// its first one (value in [10^e, 10^(e+1))), clamped far beyond any double.
+bool leadingExponent(const std::string& plain, long double& exponent) {
+  std::size_t i = (plain[0] == '-') ? 1 : 0;
+  long long position = 0, first = 0, intDigits = 0;
+  bool seenPoint = false, nonZero = false;
+  for (; i < plain.size() && plain[i] != 'e' && plain[i] != 'E'; ++i) {
+    if (plain[i] == '.') {
+      seenPoint = true;
+      continue;
+    }
+    if (!seenPoint) ++intDigits;
+    if (plain[i] != '0' && !nonZero) {
+      nonZero = true;
+      first = position;
+    }
+    ++position;
+  }
+  long double e = 0;
+  if (i < plain.size()) e = std::strtold(plain.c_str() + i + 1, nullptr);
+  exponent = e + static_cast<long double>(intDigits - first - 1);
+  return nonZero;
+}
+
+void checkDecimal(std::string_view text) {
+  const double value = console::parseFloat(text);
+  const bool rejected = tookValueError();
+  if (!isDecimalNumber(text)) {
+    if (!rejected) fail("parseFloat accepted a text outside the grammar");
+    return;
+  }
+  if (rejected) fail("parseFloat rejected a text of the grammar");
+
+  double prefixValue = 0;
+  if (console::parseFloat(text, prefixValue) != static_cast<std::int64_t>(text.size()) ||
+      !(sameBits(prefixValue, value) || (std::isnan(value) && std::isnan(prefixValue)))) {
+    fail("prefix parseFloat disagrees");
+  }
+
+  const std::string plain = plainDigits(text);
+  const bool negative = plain[0] == '-';
+  const std::string_view body = std::string_view(plain).substr(negative ? 1 : 0);
+  std::string word;
+  for (char c : body)
+    word += lowerAscii(c);
+  if (word == "nan") {
+    if (!std::isnan(value)) fail("nan");
+    return;
+  }
+  if (word == "inf") {
+    if (value != (negative ? -HUGE_VAL : HUGE_VAL)) fail("inf");
+    return;
+  }
+  long double leading = 0;
+  const bool nonZero = leadingExponent(plain, leading);
+  if (!nonZero) {
+    // A zero mantissa, or none: a zero, whose sign the text gives, except
+    // that beyond an effective exponent of +-999 it is always +0.0.
+    if (value != 0.0) fail("a zero mantissa gave a non-zero value");
+    return;
+  }
+  double expected = 0;
+  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+  if (ec == std::errc::result_out_of_range) {
+    expected = leading > 0 ? HUGE_VAL : 0.0;
+    if (negative) expected = -expected;
+  } else if (ec != std::errc() || end != plain.data() + plain.size()) {
+    fail("oracle cannot read it");
+  }
+  if (!sameBits(value, expected)) {
+    std::fprintf(stderr, "text %.*s: got %.17g, expected %.17g\n", static_cast<int>(text.size()),
+                 text.data(), value, expected);
+    fail("parseFloat gave a value other than the nearest double");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  checkWhole(text);
+  checkDecimal(text);
+  // Prefix forms on every suffix-cut of short inputs: they must stay inside
+  // the run and never raise anything but the range failure.
+  if (size <= 64) {
+    for (std::size_t n = 0; n <= size; ++n) {
+      std::int64_t whole = 0;
+      double decimal = 0;
+      const std::string_view run = text.substr(0, n);
+      const std::int64_t wholeCount = console::parseInt(run, whole);
+      tookValueError();
+      const std::int64_t decimalCount = console::parseFloat(run, decimal);
+      if (wholeCount < 0 || static_cast<std::size_t>(wholeCount) > n || decimalCount < 0 ||
+          static_cast<std::size_t>(decimalCount) > n) {
+        fail("a count beyond the run");
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,168 @@
+// The program under faults it cannot prevent: memory that runs out at any
+// point, input that never ends a line or is garbage, output that goes nowhere.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "e2e/expected.h"
+#include "support/process.h"
+
+namespace {
+
+using testing_support::Chunk;
+using testing_support::run;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+
+constexpr rlim_t kKiB = 1024;
+
+// Long answers that make the program allocate at every step: a rejected
+// 1 MiB line, watts with 1 MiB of leading zeros, a rate with 1 MiB of digits
+// (converted through a buffer of its own).
+RunOptions longAnswers() {
+  RunOptions o;
+  o.input = {{"x", 1 << 20}, {"\n"}, {"0", 1 << 20}, {"100\n5\n30\n0.12"}, {"0", 1 << 20}, {"\n"}};
+  return o;
+}
+
+TEST(Faults, OutOfMemoryAtEveryPoint) {
+  if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
+  const std::string normal = expected::kOpening + expected::wholeComplaint("Watts") +
+                             expected::kWatts + expected::kHours + expected::kDays +
+                             expected::kRate + expected::result("100", "5", "30", "1.8");
+  RunOptions o = longAnswers();
+  ASSERT_EQ(run(o).out, normal);
+
+  // Below some limit the kernel cannot even start the program; from the
+  // first limit at which it starts, every outcome is the complete output or
+  // the out-of-memory stop, up to a limit at which the dialogue completes.
+  rlim_t limit = 64 * kKiB;
+  for (;; limit += 64 * kKiB) {
+    ASSERT_LT(limit, 64 * 1024 * kKiB) << "never started";
+    o.addressSpace = limit;
+    const RunResult r = run(o);
+    if (!WIFSIGNALED(r.status) || !r.out.empty()) break;
+  }
+  int stops = 0;
+  for (;; limit += 64 * kKiB) {
+    ASSERT_LT(limit, 256 * 1024 * kKiB) << "never completed";
+    o.addressSpace = limit;
+    const RunResult r = run(o);
+    if (r.exited(0)) {
+      EXPECT_EQ(r.out, normal);
+      EXPECT_EQ(r.err, "");
+      break;
+    }
+    ++stops;
+    ASSERT_TRUE(r.exited(1)) << "at " << limit / kKiB << " KiB: " << r.describe();
+    ASSERT_EQ(r.err, expected::kOutOfMemory) << "at " << limit / kKiB << " KiB";
+    ASSERT_EQ(normal.compare(0, r.out.size(), r.out), 0) << "at " << limit / kKiB << " KiB";
+  }
+  EXPECT_GT(stops, 0);
+}
+
+TEST(Faults, InputThatNeverEndsALine) {
+  if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
+  RunOptions o;
+  o.stdinPath = "/dev/zero";  // NUL bytes without end
+  o.addressSpace = 64 * 1024 * kKiB;
+  const RunResult r = run(o);
+  EXPECT_EQ(r.out, expected::kOpening);
+  EXPECT_EQ(r.err, expected::kOutOfMemory);
+  EXPECT_TRUE(r.exited(1)) << r.describe();
+}
+
+TEST(Faults, BinaryGarbageIsRejectedLineByLine) {
+  std::mt19937 random(20261222);
+  std::string garbage;
+  int lines = 0;
+  for (int i = 0; i < 200000; ++i) {
+    auto byte = static_cast<char>(random() & 0xff);
+    if (byte >= '0' && byte <= '9') byte = static_cast<char>(byte + 0x80);  // no line is a number
+    garbage += byte;
+    if (byte == '\n') ++lines;
+  }
+  if (garbage.back() != '\n') ++lines;  // the last line has no line end
+  RunOptions o;
+  o.input = {{garbage}};
+  const RunResult r = run(o);
+  std::string wanted = expected::kOpening;
+  for (int i = 0; i < lines; ++i)
+    wanted += expected::wholeComplaint("Watts") + expected::kWatts;
+  EXPECT_EQ(r.out, wanted);
+  EXPECT_EQ(r.err, expected::kEofReport);
+  EXPECT_TRUE(r.exited(1)) << r.describe();
+}
+
+TEST(Faults, OutputThatGoesNowhere) {
+  const std::string good = "100\n5\n30\n0.12\n";
+  const struct {
+    const char* name;
+    const char* input;
+    bool closeStdout, closeStderr;
+    const char* stdoutPath;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"stdout closed, completes", "100\n5\n30\n0.12\n", true, false, nullptr, 0, ""},
+      {"stdout closed, input ends", "100\n", true, false, nullptr, 1, expected::kEofReport.c_str()},
+      {"stderr closed, completes", "100\n5\n30\n0.12\n", false, true, nullptr, 0, ""},
+      {"stderr closed, input ends", "", false, true, nullptr, 1, ""},
+      {"both closed, completes", "100\n5\n30\n0.12\n", true, true, nullptr, 0, ""},
+      {"both closed, overflow", "9223372036854775807\n2\n1\n1\n", true, true, nullptr, 1, ""},
+      {"stdout on /dev/full, completes", "100\n5\n30\n0.12\n", false, false, "/dev/full", 0, ""},
+      {"stdout on /dev/full, input ends", "1\n", false, false, "/dev/full", 1,
+       expected::kEofReport.c_str()},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.input = {{c.input}};
+    o.closeStdout = c.closeStdout;
+    o.closeStderr = c.closeStderr;
+    if (c.stdoutPath != nullptr) o.stdoutPath = c.stdoutPath;
+    const RunResult r = run(o);
+    EXPECT_TRUE(r.exited(c.status)) << c.name << ": " << r.describe();
+    EXPECT_EQ(r.err, c.err) << c.name;
+    if (c.closeStdout || c.stdoutPath != nullptr) {
+      EXPECT_EQ(r.out, "") << c.name;
+    }
+  }
+  // A broken output pipe: the reader leaves after the first line.
+  for (const auto& [input, status] : {std::pair{good, 0}, std::pair{std::string("1\n"), 1}}) {
+    RunOptions o;
+    o.input = {{input}};
+    o.stdoutLines = 1;
+    const RunResult r = run(o);
+    EXPECT_TRUE(r.exited(status)) << r.describe();
+    EXPECT_EQ(r.err, status == 0 ? "" : expected::kEofReport);
+  }
+}
+
+// Memory does not grow with the number of rejected answers, and a long line
+// costs a small multiple of its size.
+TEST(MemoryBounds, RejectionsAndLongLines) {
+  if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer keeps freed memory";
+  const auto peakWith = [](std::vector<Chunk> input) {
+    RunOptions o;
+    o.input = std::move(input);
+    o.input.push_back({"100\n5\n30\n0.12\n"});
+    o.keepOutput = 0;
+    const RunResult r = run(o);
+    EXPECT_TRUE(r.exited(0)) << r.describe();
+    return r.maxRssKiB;
+  };
+  const long few = peakWith({{"no\n", 10}});
+  const long many = peakWith({{"no\n", 1'000'000}});
+  EXPECT_LE(many, few + 1024) << "10 rejections: " << few << " KiB, 1000000: " << many << " KiB";
+
+  constexpr long kLine = 64 * 1024;  // KiB
+  const long longLine = peakWith({{std::string(1 << 20, 'x'), 64}, {"\n"}});
+  RecordProperty("peak_rss_kib_10_rejections", std::to_string(few));
+  RecordProperty("peak_rss_kib_1000000_rejections", std::to_string(many));
+  RecordProperty("peak_rss_kib_64mib_line", std::to_string(longLine));
+  EXPECT_LT(longLine - few, 3 * kLine) << "baseline " << few << " KiB, 64 MiB line " << longLine;
+}
+
+}  // namespace
