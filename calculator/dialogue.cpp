@@ -54,7 +54,7 @@ Number validatedInput(std::string answer, std::string_view question, std::string
     console::echoBinSafe({question});
     // A failure of this read is not ours: it leaves with the rejected answer
     // as its predecessor.
-    answer = console::readLine(stdin);
+    console::readNextLine(stdin, answer);
     if (failure::propagating()) return Number{};
     failure::finishHandler();
   }

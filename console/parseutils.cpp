@@ -137,7 +137,8 @@ std::int64_t rawParseInt(std::string_view run, std::int64_t& number) {
   std::int64_t accumulator = 0;
   while (pos < n && isDigit(run[pos])) {
     const int d = run[pos] - '0';
-    if (accumulator < (kLowest + d) / 10) {
+    // accumulator * 10 - d would fall below the lowest value.
+    if (accumulator <= kLowest / 10 && (accumulator < kLowest / 10 || d > -(kLowest % 10))) {
       integerOutOfRangeError();
       return 0;
     }

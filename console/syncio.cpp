@@ -21,8 +21,6 @@ constexpr std::size_t kNextWindow = 128;
 // (IOError raised) it returns false with the failure propagating.
 bool fillWindow(char* window, std::size_t size, std::FILE* stream) {
   for (;;) {
-    // errno is reset so that EINTR below can only come from this read.
-    errno = 0;
     if (std::fgets(window, static_cast<int>(size), stream) != nullptr) return true;
     if (errno != EINTR) break;
     errno = 0;
@@ -41,10 +39,9 @@ bool readLine(std::FILE* stream, std::string& line) {
   // it stored when the input ended without a line end.
   std::size_t size = std::clamp<std::size_t>(line.size(), kFirstWindow, INT_MAX);
   std::size_t start = 0;
-  line.resize(size);
+  line.assign(size, '\n');
   for (;;) {
     char* window = line.data() + start;
-    std::memset(window, '\n', size);
     if (!fillWindow(window, size, stream)) {
       if (failure::propagating()) {
         line.clear();
@@ -62,7 +59,8 @@ bool readLine(std::FILE* stream, std::string& line) {
       // next window begins on that NUL.
       start += size - 1;
       size = kNextWindow;
-      line.resize(start + size);
+      line.resize(start);
+      line.resize(start + size, '\n');
       continue;
     }
     const std::size_t nl = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
@@ -84,8 +82,12 @@ bool readLine(std::FILE* stream, std::string& line) {
 std::string readLine(std::FILE* stream) {
   std::string line;
   line.reserve(kFirstWindow);
-  if (!readLine(stream, line) && !failure::propagating()) raiseEOF();
+  readNextLine(stream, line);
   return line;
+}
+
+void readNextLine(std::FILE* stream, std::string& line) {
+  if (!readLine(stream, line) && !failure::propagating()) raiseEOF();
 }
 
 void checkErr(std::FILE* stream) {

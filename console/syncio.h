@@ -21,6 +21,10 @@ bool readLine(std::FILE* stream, std::string& line);
 // IOError when the stream reports a read error.
 std::string readLine(std::FILE* stream);
 
+// The same into `line`, whose storage it reuses: a reader that asks again
+// and again allocates nothing per line.
+void readNextLine(std::FILE* stream, std::string& line);
+
 // Raises IOError, with errno and the C library's text for it, when the error
 // indicator of `stream` is set; clears the indicator first.
 void checkErr(std::FILE* stream);
