@@ -18,22 +18,24 @@ namespace {
 
 const std::vector<std::string> kTypicalDecimals = {"0.12", "0.1345", "1500", "24",
                                                    "365",  "-200",   "1e-3"};
-const std::vector<std::string> kLongDecimals = {
-    "12345678901234567", "0.12345678901234567", "-98765432109876543210", "1.5e300",
-    "123456789e-30",     "2.2250738585072014e-308"};
+const std::vector<std::string> kLongDecimals = {"12345678901234567",     "0.12345678901234567",
+                                                "-98765432109876543210", "1.5e300",
+                                                "123456789e-30",         "2.2250738585072014e-308"};
 const std::vector<std::string> kTypicalWholes = {"1500", "24", "365", "-200", "100", "5", "30"};
 const std::vector<std::string> kLongWholes = {"9223372036854775807", "-9223372036854775808",
                                               "1234567890123456789", "-100000000000000000"};
 
 void parseFloatOn(benchmark::State& state, const std::vector<std::string>& texts) {
   for (auto _ : state) {
-    for (const std::string& t : texts) benchmark::DoNotOptimize(console::parseFloat(t));
+    for (const std::string& t : texts)
+      benchmark::DoNotOptimize(console::parseFloat(t));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }
 void strtodOn(benchmark::State& state, const std::vector<std::string>& texts) {
   for (auto _ : state) {
-    for (const std::string& t : texts) benchmark::DoNotOptimize(std::strtod(t.c_str(), nullptr));
+    for (const std::string& t : texts)
+      benchmark::DoNotOptimize(std::strtod(t.c_str(), nullptr));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }
@@ -56,7 +58,8 @@ void fromCharsWhole(benchmark::State& state, const std::vector<std::string>& tex
 }
 void parseIntOn(benchmark::State& state, const std::vector<std::string>& texts) {
   for (auto _ : state) {
-    for (const std::string& t : texts) benchmark::DoNotOptimize(console::parseInt(t));
+    for (const std::string& t : texts)
+      benchmark::DoNotOptimize(console::parseInt(t));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }
@@ -77,7 +80,8 @@ const std::vector<double> kDoubles = {1.8, 18.76, 105.12, 0.07000000000000001, -
 
 void toTextWhole(benchmark::State& state) {
   for (auto _ : state) {
-    for (const std::int64_t v : kWholes) benchmark::DoNotOptimize(console::toText(v));
+    for (const std::int64_t v : kWholes)
+      benchmark::DoNotOptimize(console::toText(v));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWholes.size()));
 }
@@ -94,7 +98,8 @@ void toCharsWhole(benchmark::State& state) {
 }
 void toTextDouble(benchmark::State& state) {
   for (auto _ : state) {
-    for (const double v : kDoubles) benchmark::DoNotOptimize(console::toText(v));
+    for (const double v : kDoubles)
+      benchmark::DoNotOptimize(console::toText(v));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kDoubles.size()));
 }
@@ -118,7 +123,8 @@ constexpr int kLines = 100000;
 const std::string& shortLines() {
   static const std::string bytes = [] {
     std::string s;
-    for (int i = 0; i < kLines; ++i) s += (i % 3 == 0) ? "0.12\n" : (i % 3 == 1) ? "1500\n" : "no\n";
+    for (int i = 0; i < kLines; ++i)
+      s += (i % 3 == 0) ? "0.12\n" : (i % 3 == 1) ? "1500\n" : "no\n";
     return s;
   }();
   return bytes;
@@ -129,7 +135,8 @@ void readLineStream(benchmark::State& state) {
   for (auto _ : state) {
     std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
     std::string line;
-    while (console::readLine(f, line)) benchmark::DoNotOptimize(line.data());
+    while (console::readLine(f, line))
+      benchmark::DoNotOptimize(line.data());
     std::fclose(f);
   }
   state.SetItemsProcessed(state.iterations() * kLines);
@@ -139,7 +146,8 @@ void fgetsStream(benchmark::State& state) {
   for (auto _ : state) {
     std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
     char buffer[80];
-    while (std::fgets(buffer, sizeof buffer, f) != nullptr) benchmark::DoNotOptimize(buffer);
+    while (std::fgets(buffer, sizeof buffer, f) != nullptr)
+      benchmark::DoNotOptimize(buffer);
     std::fclose(f);
   }
   state.SetItemsProcessed(state.iterations() * kLines);
@@ -151,7 +159,8 @@ BENCHMARK(fgetsStream);
 constexpr std::string_view kLine = "\x1b[31m\nWatts must be a whole number.\n\x1b[0m";
 void echoLine(benchmark::State& state) {
   std::FILE* devNull = std::freopen("/dev/null", "w", stdout);
-  for (auto _ : state) console::echoBinSafe({kLine});
+  for (auto _ : state)
+    console::echoBinSafe({kLine});
   benchmark::DoNotOptimize(devNull);
 }
 void fwriteLine(benchmark::State& state) {
