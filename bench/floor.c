@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
-static void line(const char *text) {
+static void line(const char* text) {
   fwrite(text, strlen(text), 1, stdout);
   fwrite("\n", 1, 1, stdout);
   fflush(stdout);
@@ -15,7 +15,7 @@ static void line(const char *text) {
 
 /* Reads lines until one is accepted, writing the complaint and the question
  * after each other one; 0 at the end of the input. */
-static int answer(const char *question, const char *complaint) {
+static int answer(const char* question, const char* complaint) {
   char buffer[4096];
   for (;;) {
     if (fgets(buffer, sizeof buffer, stdin) == NULL) return 0;
@@ -26,22 +26,24 @@ static int answer(const char *question, const char *complaint) {
 }
 
 int main(void) {
-  static const char *const questions[] = {
-      "Watts?\n", "\nNumber of hours of usage per day?\n", "\nNumber of days of usage?\n",
-      "\nElectrical rate per kilowatt hour?\n"};
-  static const char *const complaints[] = {
+  static const char* const questions[] = {"Watts?\n", "\nNumber of hours of usage per day?\n",
+                                          "\nNumber of days of usage?\n",
+                                          "\nElectrical rate per kilowatt hour?\n"};
+  static const char* const complaints[] = {
       "\x1b[31m\nWatts must be a whole number.\n\x1b[0m",
       "\x1b[31m\nHours must be a whole number.\n\x1b[0m",
       "\x1b[31m\nDays must be a whole number.\n\x1b[0m",
       "\x1b[31m\nElectrical Rate must be a float/decimal number.\n\x1b[0m"};
-  line("\x1b[33m\n**** Whole numbers required for all inputs except electrical rate, which "
-       "accepts a float/decimal number. ***\n\x1b[0m");
+  line(
+      "\x1b[33m\n**** Whole numbers required for all inputs except electrical rate, which "
+      "accepts a float/decimal number. ***\n\x1b[0m");
   for (int i = 0; i < 4; ++i) {
     line(questions[i]);
     if (i == 0)
-      line("\x1b[33mHint: You can enter the total watts used by a device, or enter the "
-           "difference in watts between two devices, to see how much more a second device "
-           "will cost.\n\x1b[0m");
+      line(
+          "\x1b[33mHint: You can enter the total watts used by a device, or enter the "
+          "difference in watts between two devices, to see how much more a second device "
+          "will cost.\n\x1b[0m");
     if (!answer(questions[i], complaints[i])) return 1;
   }
   line("\n100 watts, used 5 hours a day, for 30 days = $1.8\n");

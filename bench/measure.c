@@ -17,7 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 static double now(void) {
   struct timespec t;
@@ -25,21 +25,21 @@ static double now(void) {
   return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
-static int compare(const void *a, const void *b) {
-  const double x = *(const double *)a, y = *(const double *)b;
+static int compare(const void* a, const void* b) {
+  const double x = *(const double*)a, y = *(const double*)b;
   return (x > y) - (x < y);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 4) {
     fprintf(stderr, "usage: measure RUNS INPUT PROGRAM...\n");
     return 2;
   }
   const int runs = atoi(argv[1]);
-  const char *input = argv[2];
+  const char* input = argv[2];
   const int programs = argc - 3;
-  double *times = calloc((size_t)runs * programs, sizeof *times);
-  long *rss = calloc(programs, sizeof *rss);
+  double* times = calloc((size_t)runs * programs, sizeof *times);
+  long* rss = calloc(programs, sizeof *rss);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   for (int run = 0; run < runs; ++run) {
     for (int p = 0; p < programs; ++p) {
-      char *args[] = {argv[3 + p], NULL};
+      char* args[] = {argv[3 + p], NULL};
       const double start = now();
       pid_t pid;
       if (posix_spawn(&pid, argv[3 + p], &actions, NULL, args, environ) != 0) {
@@ -63,7 +63,8 @@ int main(int argc, char **argv) {
   }
   for (int p = 0; p < programs; ++p) {
     double *t = times + p * runs, sum = 0;
-    for (int i = 0; i < runs; ++i) sum += t[i];
+    for (int i = 0; i < runs; ++i)
+      sum += t[i];
     qsort(t, runs, sizeof *t, compare);
     printf("%s %.2f %.2f %ld\n", argv[3 + p], t[runs / 2], sum / runs, rss[p]);
   }

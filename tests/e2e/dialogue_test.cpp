@@ -66,12 +66,12 @@ TEST(Dialogue, RejectedAnswersAreAskedAgain) {
   };
   const std::string tail = expected::kHours + expected::kDays + expected::kRate;
   const Case cases[] = {
-      {"abc\n100\n5\n30\n0.12\n",
-       expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts + tail +
-           expected::result("100", "5", "30", "1.8")},
-      {"1.5\n100\n5\n30\n1.5\n",
-       expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts + tail +
-           expected::result("100", "5", "30", "22.5")},
+      {"abc\n100\n5\n30\n0.12\n", expected::kOpening + expected::wholeComplaint("Watts") +
+                                      expected::kWatts + tail +
+                                      expected::result("100", "5", "30", "1.8")},
+      {"1.5\n100\n5\n30\n1.5\n", expected::kOpening + expected::wholeComplaint("Watts") +
+                                     expected::kWatts + tail +
+                                     expected::result("100", "5", "30", "22.5")},
       {"100\n\n 5\n5\n30\n0.12\n",
        expected::kOpening + expected::kHours + expected::wholeComplaint("Hours") +
            expected::kHours + expected::wholeComplaint("Hours") + expected::kHours +
@@ -80,8 +80,8 @@ TEST(Dialogue, RejectedAnswersAreAskedAgain) {
        expected::kOpening + expected::kHours + expected::kDays + expected::wholeComplaint("Days") +
            expected::kDays + expected::kRate + expected::result("100", "5", "30", "1.8")},
       {"100\n5\n30\nx\n$1\n0.12\n",
-       expected::kOpening + tail + expected::decimalComplaint("Electrical Rate") +
-           expected::kRate + expected::decimalComplaint("Electrical Rate") + expected::kRate +
+       expected::kOpening + tail + expected::decimalComplaint("Electrical Rate") + expected::kRate +
+           expected::decimalComplaint("Electrical Rate") + expected::kRate +
            expected::result("100", "5", "30", "1.8")},
   };
   for (const Case& c : cases) {
@@ -146,8 +146,7 @@ TEST(Dialogue, ManyRejectionsInARow) {
                             (expected::kHours + expected::kDays + expected::kRate +
                              expected::result("100", "5", "30", "1.8"))
                                 .size());
-  EXPECT_EQ(r.out.substr(0, expected::kOpening.size() + retry.size()),
-            expected::kOpening + retry);
+  EXPECT_EQ(r.out.substr(0, expected::kOpening.size() + retry.size()), expected::kOpening + retry);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.exited(0)) << r.describe();
 }

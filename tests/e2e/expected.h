@@ -34,8 +34,8 @@ inline std::string decimalComplaint(const std::string& field) {
 }
 inline std::string result(const std::string& watts, const std::string& hours,
                           const std::string& days, const std::string& cost) {
-  return "\n" + watts + " watts, used " + hours + " hours a day, for " + days + " days = $" +
-         cost + "\n\n";
+  return "\n" + watts + " watts, used " + hours + " hours a day, for " + days + " days = $" + cost +
+         "\n\n";
 }
 // The whole output of a dialogue whose four answers were all accepted.
 inline std::string dialogue(const std::string& watts, const std::string& hours,

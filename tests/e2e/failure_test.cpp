@@ -24,9 +24,8 @@ TEST(Failure, EndOfInputAtEveryQuestion) {
       {"100\n5\n", expected::kOpening + expected::kHours + expected::kDays},
       {"100\n5\n30\n", expected::kOpening + expected::kHours + expected::kDays + expected::kRate},
       {"abc\n", expected::kOpening + retryWatts},  // during a retry
-      {"100\n5\n30\nx", expected::kOpening + expected::kHours + expected::kDays +
-                            expected::kRate + expected::decimalComplaint("Electrical Rate") +
-                            expected::kRate},
+      {"100\n5\n30\nx", expected::kOpening + expected::kHours + expected::kDays + expected::kRate +
+                            expected::decimalComplaint("Electrical Rate") + expected::kRate},
   };
   for (const auto& c : cases) {
     const auto r = runWithInput(c.input);

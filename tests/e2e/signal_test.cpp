@@ -39,8 +39,8 @@ testing_support::RunResult signalWhileWaiting(int sig, const std::string& input,
 }
 
 TEST(Signals, FatalSignalsWriteTheirMessageAndKill) {
-  const std::string retry = expected::kOpening + expected::wholeComplaint("Watts") +
-                            expected::kWatts;
+  const std::string retry =
+      expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts;
   for (const FatalSignal& s : kFatalSignals) {
     // While the first question waits, and while a retry waits.
     auto r = signalWhileWaiting(s.sig, "", expected::kOpening);

@@ -43,7 +43,8 @@ int countOf(const std::string& haystack, const std::string& needle) {
   if (o.closeStdin) close(0);
   if (o.closeStdout) close(1);
   if (o.closeStderr) close(2);
-  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  for (int fd = 3; fd < 1024; ++fd)
+    close(fd);
   if (o.addressSpace) {
     const rlimit limit{*o.addressSpace, *o.addressSpace};
     setrlimit(RLIMIT_AS, &limit);
@@ -82,7 +83,9 @@ struct InputFeed {
 
 }  // namespace
 
-const char* binary() { return WATTCOST_BINARY; }
+const char* binary() {
+  return WATTCOST_BINARY;
+}
 
 bool underSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -95,7 +98,9 @@ bool underSanitizer() {
   return false;
 }
 
-bool RunResult::exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+bool RunResult::exited(int code) const {
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
 bool RunResult::killedBy(int signal) const {
   return WIFSIGNALED(status) && WTERMSIG(status) == signal;
 }
@@ -160,7 +165,8 @@ RunResult run(const RunOptions& o) {
       if (n <= 0) {
         closeFd(outFd);
       } else {
-        const std::size_t keep = std::min<std::size_t>(n, o.keepOutput - std::min(o.keepOutput, result.out.size()));
+        const std::size_t keep =
+            std::min<std::size_t>(n, o.keepOutput - std::min(o.keepOutput, result.out.size()));
         result.out.append(buffer, keep);
         result.outBytes += static_cast<std::size_t>(n);
         if (o.stdoutLines) {

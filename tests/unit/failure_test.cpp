@@ -103,10 +103,10 @@ TEST(Report, TraceColumns) {
     std::int64_t line;
     const char* trace;
   } cases[] = {
-      {"syncio", 158, "syncio(158)              proc\n"},  // 14 spaces
-      {"fatal", 53, "fatal(53)                proc\n"},     // 16 spaces
-      {"abcdefghijklmnopqrstu", 1, "abcdefghijklmnopqrstu(1) proc\n"},    // 24 bytes: one space
-      {"abcdefghijklmnopqrst", 1, "abcdefghijklmnopqrst(1)  proc\n"},     // 23 bytes: two
+      {"syncio", 158, "syncio(158)              proc\n"},               // 14 spaces
+      {"fatal", 53, "fatal(53)                proc\n"},                 // 16 spaces
+      {"abcdefghijklmnopqrstu", 1, "abcdefghijklmnopqrstu(1) proc\n"},  // 24 bytes: one space
+      {"abcdefghijklmnopqrst", 1, "abcdefghijklmnopqrst(1)  proc\n"},   // 23 bytes: two
       {"abcdefghijklmnopqrstuvwxyz", 10, "abcdefghijklmnopqrstuvwxyz(10) proc\n"},
   };
   for (const auto& c : cases) {

@@ -203,10 +203,38 @@ TEST(ParseFloat, Accepted) {
 }
 
 TEST(ParseFloat, Rejected) {
-  for (const char* text : {"_1", " 5", "5 ", "5\t", "+-5", "--5", "0x10", "1,000", "", "+", "-",
-                           "Infinity", "nan5", "inf_", "inf.", "in", "-na", "1e", "1e+", "1e-",
-                           "1ex", "1e_5", "1e+_5", "1._5", "._5", "1.5.5", "1e5e5",
-                           "99999999999999999x9", "9999999999999999999x", "e5", "-e5", "0.1f"}) {
+  for (const char* text : {"_1",
+                           " 5",
+                           "5 ",
+                           "5\t",
+                           "+-5",
+                           "--5",
+                           "0x10",
+                           "1,000",
+                           "",
+                           "+",
+                           "-",
+                           "Infinity",
+                           "nan5",
+                           "inf_",
+                           "inf.",
+                           "in",
+                           "-na",
+                           "1e",
+                           "1e+",
+                           "1e-",
+                           "1ex",
+                           "1e_5",
+                           "1e+_5",
+                           "1._5",
+                           "._5",
+                           "1.5.5",
+                           "1e5e5",
+                           "99999999999999999x9",
+                           "9999999999999999999x",
+                           "e5",
+                           "-e5",
+                           "0.1f"}) {
     const Outcome o = floatOutcome(text);
     EXPECT_FALSE(o.ok) << text;
     EXPECT_EQ(o.message, std::string("invalid float: ") + text);
@@ -288,10 +316,21 @@ TEST(ParseFloat, FastPathBoundaries) {
   // 15 digits, and 16 with a first digit up to 8, convert on the fast path;
   // the rest go through strtod. Both must agree with strtod everywhere.
   const char* const texts[] = {
-      "999999999999999",     "8999999999999999",   "9999999999999999",   "1.000000000000001",
-      "0.8999999999999999",  "1e-22",              "1e-23",              "4e22",
-      "123456789012345e8",   "1234567890123456e7", "9e37",               "1e37",
-      "1e38",                "0.000000000000000000000000000001",       "123456.789e-30",
+      "999999999999999",
+      "8999999999999999",
+      "9999999999999999",
+      "1.000000000000001",
+      "0.8999999999999999",
+      "1e-22",
+      "1e-23",
+      "4e22",
+      "123456789012345e8",
+      "1234567890123456e7",
+      "9e37",
+      "1e37",
+      "1e38",
+      "0.000000000000000000000000000001",
+      "123456.789e-30",
   };
   for (const char* text : texts) {
     const Outcome o = floatOutcome(text);
@@ -301,8 +340,9 @@ TEST(ParseFloat, FastPathBoundaries) {
 }
 
 TEST(ParseFloat, ReadsBackEveryRenderedNumber) {
-  const double values[] = {0.07,   -0.0, 1e20,    1.5e-07, 8.03, 1.0 / 3.0,
-                           1e-300, 1e300, -9223372036854775808.0, kInf, -kInf};
+  const double values[] = {
+      0.07, -0.0, 1e20, 1.5e-07, 8.03, 1.0 / 3.0, 1e-300, 1e300, -9223372036854775808.0,
+      kInf, -kInf};
   for (const double v : values) {
     const std::string text = console::toText(v);
     const Outcome o = floatOutcome(text);

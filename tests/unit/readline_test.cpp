@@ -44,7 +44,8 @@ using Lines = std::vector<std::string>;
 
 std::string letters(std::size_t n) {
   std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
+  for (std::size_t i = 0; i < n; ++i)
+    s += static_cast<char>('a' + i % 26);
   return s;
 }
 
@@ -80,7 +81,8 @@ TEST(ReadLine, LineTable) {
       {letters(206) + "\r\n" + "x\n", {letters(206), "x"}},
       {letters(100000) + "\nend\n", {letters(100000), "end"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(linesOf(c.stream), c.lines) << c.stream.size();
+  for (const auto& c : cases)
+    EXPECT_EQ(linesOf(c.stream), c.lines) << c.stream.size();
 }
 
 // A last line without a line end keeps all its bytes at every length, also

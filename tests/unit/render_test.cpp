@@ -32,7 +32,8 @@ TEST(WholeNumberText, Table) {
       {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
       {std::numeric_limits<std::int64_t>::min() + 1, "-9223372036854775807"},
   };
-  for (const auto& c : cases) EXPECT_EQ(console::toText(c.value), c.text) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(console::toText(c.value), c.text) << c.text;
 }
 
 TEST(WholeNumberText, AppendsToWhatIsThere) {
@@ -81,7 +82,8 @@ TEST(DecimalText, Table) {
       {inf, "inf"},
       {-inf, "-inf"},
   };
-  for (const auto& c : cases) EXPECT_EQ(console::toText(c.value), c.text) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(console::toText(c.value), c.text) << c.text;
 }
 
 TEST(DecimalText, BufferFormAndAppend) {
