@@ -146,6 +146,24 @@ bool leadingExponent(const std::string& plain, long double& exponent) {
   return nonZero;
 }
 
+// The exponent minus the digits after the point: the power of ten by which
+// the mantissa digits, read as one integer, are multiplied.
+long double effectiveExponent(const std::string& plain) {
+  long double fractionDigits = 0, exponent = 0;
+  bool inFraction = false;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] == 'e' || plain[i] == 'E') {
+      exponent = std::strtold(plain.c_str() + i + 1, nullptr);
+      break;
+    }
+    if (plain[i] == '.')
+      inFraction = true;
+    else if (inFraction)
+      ++fractionDigits;
+  }
+  return exponent - fractionDigits;
+}
+
 void checkDecimal(std::string_view text) {
   const double value = console::parseFloat(text);
   const bool rejected = tookValueError();
@@ -178,9 +196,14 @@ void checkDecimal(std::string_view text) {
   long double leading = 0;
   const bool nonZero = leadingExponent(plain, leading);
   if (!nonZero) {
-    // A zero mantissa, or none: a zero, whose sign the text gives, except
-    // that beyond an effective exponent of +-999 it is always +0.0.
-    if (value != 0.0) fail("a zero mantissa gave a non-zero value");
+    // A zero mantissa: a zero, whose sign the text gives, except that beyond
+    // an effective exponent of +-999 it is always +0.0. No mantissa digits at
+    // all: signed on the fast path (effective exponents -22 to 37), else +0.0.
+    const long double e = effectiveExponent(plain);
+    // (Zeros that open a fraction with no integer digits are no mantissa digits.)
+    const bool hasDigits = !body.empty() && digit(body[0]);
+    const bool signedZero = hasDigits ? std::fabs(e) <= 999 : (e >= -22 && e <= 37);
+    if (!sameBits(value, negative && signedZero ? -0.0 : 0.0)) fail("wrong zero");
     return;
   }
   double expected = 0;
