@@ -142,20 +142,41 @@ std::int64_t rawParseInt(std::string_view run, std::int64_t& number) {
   const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   if (p == end || !isDigit(*p)) return 0;
+
   // The magnitude is gathered as a negative number, so that it can reach 2^63.
-  constexpr std::int64_t kBound = kLowest / 10;
-  constexpr int kLastDigit = -(kLowest % 10);
+  // Underscores after a digit are skipped; any other character ends the number.
   std::int64_t accumulator = 0;
+  if (end - p <= 18) {
+    // At most 18 digits: the magnitude stays below 10^18, nothing to test.
+    do {
+      const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (d > 9) {
+        if (*p != '_') break;
+        ++p;
+        continue;
+      }
+      accumulator = accumulator * 10 - static_cast<std::int64_t>(d);
+      ++p;
+    } while (p != end);
+    number = negative ? accumulator : -accumulator;
+    return p - begin;
+  }
   do {
-    const int d = *p - '0';
-    // accumulator * 10 - d would fall below the lowest value.
-    if (accumulator <= kBound && (accumulator < kBound || d > kLastDigit)) {
+    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (d > 9) {
+      if (*p != '_') break;
+      ++p;
+      continue;
+    }
+    // Either step overflows exactly when accumulator * 10 - d would fall
+    // below the lowest value.
+    if (__builtin_mul_overflow(accumulator, 10, &accumulator) ||
+        __builtin_sub_overflow(accumulator, static_cast<std::int64_t>(d), &accumulator)) {
       integerOutOfRangeError();
       return 0;
     }
-    accumulator = accumulator * 10 - d;
-    p = skipUnderscores(p + 1, end);
-  } while (p != end && isDigit(*p));
+    ++p;
+  } while (p != end);
   if (!negative) {
     if (accumulator == kLowest) {
       integerOutOfRangeError();
