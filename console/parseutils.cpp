@@ -30,6 +30,25 @@ const char* skipUnderscores(const char* p, const char* end) {
   return p;
 }
 
+// Gathers the digits from `p`, which is a digit, into the mantissa and
+// counts them, skipping the underscores after each; returns where the digits
+// end.
+const char* gatherMantissa(const char* p, const char* end, std::uint64_t& mantissa,
+                           std::int64_t& count) {
+  do {
+    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (d > 9) {
+      if (*p != '_') break;
+      ++p;
+      continue;
+    }
+    mantissa = mantissa * 10 + d;
+    ++count;
+    ++p;
+  } while (p != end);
+  return p;
+}
+
 // Exponent digits stop adding once the exponent is this large: the value is
 // then far beyond the double range whatever the rest of the text holds, and
 // the effective exponent cannot wrap around.
@@ -214,11 +233,9 @@ std::int64_t parseBiggestFloat(std::string_view run, double& number) {
     }
   }
 
-  if (p != end && isDigit(*p)) scan.firstDigit = *p - '0';
-  while (p != end && isDigit(*p)) {
-    scan.mantissa = scan.mantissa * 10 + static_cast<unsigned>(*p - '0');
-    ++scan.integerDigits;
-    p = skipUnderscores(p + 1, end);
+  if (p != end && isDigit(*p)) {
+    scan.firstDigit = *p - '0';
+    p = gatherMantissa(p, end, scan.mantissa, scan.integerDigits);
   }
   if (p != end && *p == '.') {
     ++p;
@@ -230,11 +247,9 @@ std::int64_t parseBiggestFloat(std::string_view run, double& number) {
       }
       if (scan.firstDigit == -1 && p != end && isDigit(*p)) scan.firstDigit = *p - '0';
     }
-    while (p != end && isDigit(*p)) {
-      scan.mantissa = scan.mantissa * 10 + static_cast<unsigned>(*p - '0');
-      ++scan.fractionDigits;
-      ++scan.fractionPositions;
-      p = skipUnderscores(p + 1, end);
+    if (p != end && isDigit(*p)) {
+      p = gatherMantissa(p, end, scan.mantissa, scan.fractionDigits);
+      scan.fractionPositions += scan.fractionDigits;
     }
   }
   if (scan.digitCount() == 0 && (p == begin || (p == begin + 1 && hasSign))) return 0;
