@@ -30,23 +30,31 @@ const char* skipUnderscores(const char* p, const char* end) {
   return p;
 }
 
-// Gathers the digits from `p`, which is a digit, into the mantissa and
-// counts them, skipping the underscores after each; returns where the digits
-// end.
-const char* gatherMantissa(const char* p, const char* end, std::uint64_t& mantissa,
-                           std::int64_t& count) {
+// Walks a digit run from `p`, which is a digit: hands each digit's value to
+// `onDigit` and skips the underscores after it. Stops at the first other
+// character, at `end`, or when `onDigit` returns false; returns where.
+template <typename OnDigit>
+const char* walkDigits(const char* p, const char* end, OnDigit onDigit) {
   do {
     const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (d > 9) {
       if (*p != '_') break;
-      ++p;
-      continue;
+    } else if (!onDigit(d)) {
+      break;
     }
-    mantissa = mantissa * 10 + d;
-    ++count;
     ++p;
   } while (p != end);
   return p;
+}
+
+// Gathers a digit run into the mantissa and counts its digits.
+const char* gatherMantissa(const char* p, const char* end, std::uint64_t& mantissa,
+                           std::int64_t& count) {
+  return walkDigits(p, end, [&](unsigned d) {
+    mantissa = mantissa * 10 + d;
+    ++count;
+    return true;
+  });
 }
 
 // Exponent digits stop adding once the exponent is this large: the value is
@@ -163,39 +171,28 @@ std::int64_t rawParseInt(std::string_view run, std::int64_t& number) {
   if (p == end || !isDigit(*p)) return 0;
 
   // The magnitude is gathered as a negative number, so that it can reach 2^63.
-  // Underscores after a digit are skipped; any other character ends the number.
   std::int64_t accumulator = 0;
   if (end - p <= 18) {
     // At most 18 digits: the magnitude stays below 10^18, nothing to test.
-    do {
-      const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-      if (d > 9) {
-        if (*p != '_') break;
-        ++p;
-        continue;
-      }
+    p = walkDigits(p, end, [&](unsigned d) {
       accumulator = accumulator * 10 - static_cast<std::int64_t>(d);
-      ++p;
-    } while (p != end);
+      return true;
+    });
     number = negative ? accumulator : -accumulator;
     return p - begin;
   }
-  do {
-    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (d > 9) {
-      if (*p != '_') break;
-      ++p;
-      continue;
-    }
+  bool outOfRange = false;
+  p = walkDigits(p, end, [&](unsigned d) {
     // Either step overflows exactly when accumulator * 10 - d would fall
     // below the lowest value.
-    if (__builtin_mul_overflow(accumulator, 10, &accumulator) ||
-        __builtin_sub_overflow(accumulator, static_cast<std::int64_t>(d), &accumulator)) {
-      integerOutOfRangeError();
-      return 0;
-    }
-    ++p;
-  } while (p != end);
+    outOfRange = __builtin_mul_overflow(accumulator, 10, &accumulator) ||
+                 __builtin_sub_overflow(accumulator, static_cast<std::int64_t>(d), &accumulator);
+    return !outOfRange;
+  });
+  if (outOfRange) {
+    integerOutOfRangeError();
+    return 0;
+  }
   if (!negative) {
     if (accumulator == kLowest) {
       integerOutOfRangeError();
@@ -261,10 +258,10 @@ std::int64_t parseBiggestFloat(std::string_view run, double& number) {
     const bool negativeExponent = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     if (p == end || !isDigit(*p)) return 0;
-    do {
-      if (exponent < kExponentCap) exponent = exponent * 10 + (*p - '0');
-      p = skipUnderscores(p + 1, end);
-    } while (p != end && isDigit(*p));
+    p = walkDigits(p, end, [&](unsigned d) {
+      if (exponent < kExponentCap) exponent = exponent * 10 + d;
+      return true;
+    });
     if (negativeExponent) exponent = -exponent;
   }
   scan.effectiveExponent = exponent - scan.fractionPositions;
