@@ -31,6 +31,18 @@ int countOf(const std::string& haystack, const std::string& needle) {
   return count;
 }
 
+// Reads what `fd` has now into `chunk`. At the end of the stream (or on an
+// error) closes `fd`, sets it to -1 and leaves `chunk` empty.
+void readChunk(int& fd, std::string& chunk) {
+  char buffer[65536];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  chunk.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (n <= 0) {
+    close(fd);
+    fd = -1;
+  }
+}
+
 // Child side after fork: the file descriptors and limits, then exec.
 [[noreturn]] void execChild(const RunOptions& o, int in, int out, int err) {
   if (o.ignoreSigint) signal(SIGINT, SIG_IGN);
@@ -159,29 +171,20 @@ RunResult run(const RunOptions& o) {
         }
       }
     }
-    char buffer[65536];
+    std::string chunk;
     if (outFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-      const ssize_t n = read(outFd, buffer, sizeof buffer);
-      if (n <= 0) {
-        closeFd(outFd);
-      } else {
-        const std::size_t keep =
-            std::min<std::size_t>(n, o.keepOutput - std::min(o.keepOutput, result.out.size()));
-        result.out.append(buffer, keep);
-        result.outBytes += static_cast<std::size_t>(n);
-        if (o.stdoutLines) {
-          outLines += countOf(std::string(buffer, n), "\n");
-          if (outLines >= *o.stdoutLines) closeFd(outFd);
-        }
+      readChunk(outFd, chunk);
+      const std::size_t room = o.keepOutput - std::min(o.keepOutput, result.out.size());
+      result.out.append(chunk, 0, room);
+      result.outBytes += chunk.size();
+      if (outFd >= 0 && o.stdoutLines) {
+        outLines += countOf(chunk, "\n");
+        if (outLines >= *o.stdoutLines) closeFd(outFd);
       }
     }
     if (errFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
-      const ssize_t n = read(errFd, buffer, sizeof buffer);
-      if (n <= 0) {
-        closeFd(errFd);
-      } else {
-        result.err.append(buffer, static_cast<std::size_t>(n));
-      }
+      readChunk(errFd, chunk);
+      result.err += chunk;
     }
     if (o.signal != 0 && !signalled && countOf(result.out, o.signalWhen) >= o.signalWhenCount) {
       // Give the program a moment to go from its flush into the read.
@@ -228,24 +231,14 @@ RunResult runOnTerminalAndInterrupt(const std::string& typedFirst, const std::st
   while (errFd >= 0 || master >= 0) {
     pollfd fds[2] = {{master, POLLIN, 0}, {errFd, POLLIN, 0}};
     if (poll(fds, 2, 10000) <= 0) break;
-    char buffer[4096];
+    std::string chunk;
     if (master >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) {
-        close(master);
-        master = -1;
-      } else {
-        screen.append(buffer, static_cast<std::size_t>(n));
-      }
+      readChunk(master, chunk);
+      screen += chunk;
     }
     if (errFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-      const ssize_t n = read(errFd, buffer, sizeof buffer);
-      if (n <= 0) {
-        close(errFd);
-        errFd = -1;
-      } else {
-        result.err.append(buffer, static_cast<std::size_t>(n));
-      }
+      readChunk(errFd, chunk);
+      result.err += chunk;
     }
     if (!typed && countOf(screen, waitFor) >= waitForCount) {
       usleep(20000);
