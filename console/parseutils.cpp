@@ -242,7 +242,7 @@ std::int64_t parseBiggestFloat(std::string_view run, double& number) {
         ++scan.fractionPositions;
         p = skipUnderscores(p + 1, end);
       }
-      if (scan.firstDigit == -1 && p != end && isDigit(*p)) scan.firstDigit = *p - '0';
+      if (p != end && isDigit(*p)) scan.firstDigit = *p - '0';
     }
     if (p != end && isDigit(*p)) {
       p = gatherMantissa(p, end, scan.mantissa, scan.fractionDigits);
