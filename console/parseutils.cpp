@@ -93,11 +93,12 @@ std::int64_t leadingZeros(const DecimalScan& scan) {
 }
 
 // The value from strtod on the digits of the text and its effective exponent:
-// sign, every digit before the exponent in text order, "E", the exponent's
-// sign and its magnitude in at least three digits. The text has no point, so
-// the locale does not matter.
+// sign, every digit before the exponent in text order (the zeros that open a
+// fraction included, so "-.0e-30" is -0.0), "E", the exponent's sign and its
+// magnitude in at least three digits. The text has no point, so the locale
+// does not matter. A text without any digit ("-.e-30") is +0.0.
 double convertSlowly(const DecimalScan& scan) {
-  if (scan.digitCount() == 0) return 0.0;
+  if (scan.digitCount() == 0 && scan.fractionPositions == 0) return 0.0;
   // The exponent's digits, right to left: three, or more when the effective
   // exponent lies beyond +-999 with its first digit still in range.
   const bool negative = scan.effectiveExponent < 0;

@@ -179,6 +179,17 @@ TEST(ParseFloat, Accepted) {
       {"-0e1000", 0.0},
       {"-0e-400", -0.0},
       {"-.e400", 0.0},
+      // Only the zeros that open a fraction: they are digits of the
+      // conversion text, so the slow path keeps the sign; with no digit at
+      // all, or all zeros beyond 999, the zero is positive.
+      {"-.0e40", -0.0},
+      {"-.0e-30", -0.0},
+      {"-.00e-30", -0.0},
+      {"-.0_0e-30", -0.0},
+      {"-.0e-23", -0.0},
+      {"-.e-30", 0.0},
+      {"-.0e-2000", 0.0},
+      {"-.0e-5", -0.0},  // fast path
       {"8999999999999999", 8999999999999999.0},
       {"9007199254740993", 9007199254740992.0},  // 2^53 + 1: ties to even
       {"9223372036854775807", 9223372036854775808.0},
