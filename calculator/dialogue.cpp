@@ -62,8 +62,8 @@ Number validatedInput(std::string answer, std::string_view question, std::string
 
 // Asks `question`, shows `hint` in yellow when there is one, and reads the
 // answer; false when a failure is propagating.
-bool ask(Dialogue& dialogue, std::string_view question, std::string& answer,
-         std::string_view hint = {}) {
+[[nodiscard]] bool ask(Dialogue& dialogue, std::string_view question, std::string& answer,
+                       std::string_view hint = {}) {
   dialogue.prompt = question;
   console::echoBinSafe({dialogue.prompt});
   if (!hint.empty()) console::echoBinSafe({yellow({hint})});
@@ -72,7 +72,7 @@ bool ask(Dialogue& dialogue, std::string_view question, std::string& answer,
 }
 
 // The cost, in exactly these steps; false when watts times hours overflows.
-bool computeCost(Dialogue& d) {
+[[nodiscard]] bool computeCost(Dialogue& d) {
   if (__builtin_mul_overflow(d.watts, d.hours, &d.watthrsPerDay)) {
     failure::raiseOverflow();
     return false;

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,8 @@ enum class Kind : std::uint8_t {
   RangeDefect,
 };
 
+// The names refer to static text (string literals of the raise sites), which
+// outlives every error object.
 struct RaiseSite {
   std::string_view procedure;
   std::int64_t line;
@@ -40,7 +44,7 @@ struct RaiseSite {
 
 struct Error {
   Kind kind;
-  std::string_view kindName;  // as the report prints it
+  std::string_view kindName;  // as the report prints it; refers to static text
   std::string message;
   std::vector<RaiseSite> trace;        // one record per raise
   std::unique_ptr<Error> predecessor;  // the failure current at the raise
@@ -57,11 +61,38 @@ struct FailureState {
 
 inline FailureState state;
 
-inline bool propagating() noexcept {
+[[nodiscard]] inline bool propagating() noexcept {
   return state.propagating;
 }
-inline const Error* currException() noexcept {
+[[nodiscard]] inline const Error* currException() noexcept {
   return state.currException.get();
+}
+
+// Debug builds check the two rules that every caller must keep: nothing is
+// raised while another failure still travels (a caller that missed its
+// `propagating()` test), and a handler finishes only while it has a failure.
+// A broken rule stops the program at once, naming where it happened.
+#ifdef WATTCOST_GUARDS
+inline constexpr bool kGuarded = true;
+#else
+inline constexpr bool kGuarded = false;
+#endif
+
+[[noreturn]] inline void guardFailed(const char* what, std::string_view where, std::int64_t line) {
+  std::fprintf(stderr, "wattcost: internal fault: %s at %.*s(%lld)", what,
+               static_cast<int>(where.size()), where.data(), static_cast<long long>(line));
+  if (const Error* travelling = state.currException.get(); state.propagating && travelling) {
+    std::fprintf(stderr, " while %.*s is still propagating",
+                 static_cast<int>(travelling->kindName.size()), travelling->kindName.data());
+    if (!travelling->trace.empty()) {
+      const RaiseSite& site = travelling->trace.back();
+      std::fprintf(stderr, " from %.*s(%lld) %.*s", static_cast<int>(site.file.size()),
+                   site.file.data(), static_cast<long long>(site.line),
+                   static_cast<int>(site.procedure.size()), site.procedure.data());
+    }
+  }
+  std::fputc('\n', stderr);
+  std::abort();
 }
 
 // A new error object of `kind` with an empty message and trace, for the
@@ -81,7 +112,11 @@ inline std::unique_ptr<Error> newError(Kind kind) {
 
 // Makes `error` current, linked to the failure current before it, and starts
 // its propagation. Leaves the kind name and the trace as they are.
-inline void raiseExceptionAux(std::unique_ptr<Error> error) {
+// `sourceFile` and `sourceLine` name the caller for the debug check.
+inline void raiseExceptionAux(std::unique_ptr<Error> error,
+                              const char* sourceFile = __builtin_FILE(),
+                              int sourceLine = __builtin_LINE()) {
+  if (kGuarded && state.propagating) guardFailed("raise", sourceFile, sourceLine);
   error->predecessor = std::move(state.currException);
   state.currException = std::move(error);
   state.propagating = true;
@@ -91,6 +126,9 @@ inline void raiseExceptionAux(std::unique_ptr<Error> error) {
 // appends the site to its trace and starts its propagation.
 inline void raiseExceptionEx(std::unique_ptr<Error> error, std::string_view kindName,
                              std::string_view procedure, std::string_view file, std::int64_t line) {
+  if (kGuarded && state.propagating) {
+    guardFailed(std::string(procedure).append(" raised").c_str(), file, line);
+  }
   if (error->kindName.empty()) error->kindName = kindName;
   error->trace.push_back(RaiseSite{procedure, line, file});
   raiseExceptionAux(std::move(error));
@@ -99,7 +137,7 @@ inline void raiseExceptionEx(std::unique_ptr<Error> error, std::string_view kind
 // The handler side. `take` ends the propagation of the travelling failure when
 // it is of `kind` and reports whether it did; the object stays current while
 // the handler runs, so that a failure raised there links to it.
-inline bool take(Kind kind) noexcept {
+[[nodiscard]] inline bool take(Kind kind) noexcept {
   if (!state.propagating || state.currException->kind != kind) return false;
   state.propagating = false;
   return true;
@@ -107,7 +145,11 @@ inline bool take(Kind kind) noexcept {
 
 // The handler is done with the current failure: its predecessor is current
 // again and the object is discarded.
-inline void finishHandler() noexcept {
+inline void finishHandler(const char* sourceFile = __builtin_FILE(),
+                          int sourceLine = __builtin_LINE()) noexcept {
+  if (kGuarded && state.currException == nullptr) {
+    guardFailed("handler finished with no current failure", sourceFile, sourceLine);
+  }
   std::unique_ptr<Error> done = std::move(state.currException);
   state.currException = std::move(done->predecessor);
   state.spare = std::move(done);

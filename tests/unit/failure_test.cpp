@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "console/strutils.h"
+#include "console/syncio.h"
 #include "failure/error.h"
 #include "failure/fatal.h"
 #include "failure/report.h"
@@ -46,6 +48,47 @@ TEST(Raising, PredecessorsAndHandlers) {
   EXPECT_TRUE(reused->trace.empty());
   EXPECT_TRUE(reused->kindName.empty());
   EXPECT_EQ(reused->predecessor, nullptr);
+}
+
+// A caller that misses its propagating() test, or a handler that finishes
+// twice, stops a debug build at once with a message that names the site.
+TEST(Guards, BrokenRulesOfTheFailureStateStopTheProgram) {
+#ifndef WATTCOST_GUARDS
+  GTEST_SKIP() << "the failure-state guards are compiled into debug builds only (this build "
+                  "type is not Debug)";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        console::raiseEOF();
+        (void)console::parseFloat("x");  // raises although EOFError still travels
+      },
+      "^wattcost: internal fault: parseFloat raised at strutils\\(1179\\) while EOFError is "
+      "still propagating from syncio\\(158\\) raiseEOF\n");
+  EXPECT_DEATH(
+      {
+        failure::raiseOverflow();
+        failure::raiseRangeErrorNoArgs();
+      },
+      "^wattcost: internal fault: raise at [^\n]*failure_test\\.cpp\\([0-9]+\\) while "
+      "OverflowDefect is still propagating from fatal\\(53\\) sysFatal\n");
+  EXPECT_DEATH(failure::finishHandler(),
+               "^wattcost: internal fault: handler finished with no current failure at "
+               "[^\n]*failure_test\\.cpp\\([0-9]+\\)\n");
+  EXPECT_DEATH(
+      {
+        console::raiseEOF();
+        if (failure::take(failure::Kind::EOFError)) failure::finishHandler();
+        failure::finishHandler();  // a second time: nothing is current any more
+      },
+      "handler finished with no current failure");
+  // The rules kept: raising inside a handler, after a take, is no fault.
+  console::raiseEOF();
+  ASSERT_TRUE(failure::take(failure::Kind::EOFError));
+  console::raiseEIO("second");
+  EXPECT_EQ(failure::currException()->predecessor->kindName, "EOFError");
+  takeRaised();
+#endif
 }
 
 TEST(Defects, Messages) {
