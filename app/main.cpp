@@ -1,5 +1,6 @@
 // wattcost: the cost of the electricity a device uses, from four answers.
 #include "calculator/dialogue.h"
+#include "console/syncio.h"
 #include "failure/outofmem.h"
 #include "failure/report.h"
 #include "failure/signals.h"
@@ -7,7 +8,9 @@
 int main() {
   failure::registerSignalHandler();
   failure::installOutOfMemoryStop();
+  console::useBlockingStreams();
   calculator::runDialogue();
   failure::exitOnUnhandledError();
+  failure::exitOnLostOutput();
   return 0;
 }

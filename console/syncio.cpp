@@ -1,5 +1,8 @@
 #include "console/syncio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -19,7 +22,7 @@ constexpr std::size_t kNextWindow = 128;
 // fgets into the window at `window`, repeating a read that a signal
 // interrupted. Returns whether fgets stored anything; after a read error
 // (IOError raised) it returns false with the failure propagating.
-bool fillWindow(char* window, std::size_t size, std::FILE* stream) {
+[[nodiscard]] bool fillWindow(char* window, std::size_t size, std::FILE* stream) {
   for (;;) {
     if (std::fgets(window, static_cast<int>(size), stream) != nullptr) return true;
     if (errno != EINTR) break;
@@ -28,6 +31,19 @@ bool fillWindow(char* window, std::size_t size, std::FILE* stream) {
   }
   checkErr(stream);
   return false;
+}
+
+int writeError = 0;  // see firstWriteError()
+
+// Notes the errno of a failed write unless one is noted already; a reader
+// that left is no failure to report.
+void noteWriteFailure() noexcept {
+  if (writeError == 0 && errno != EPIPE) writeError = errno != 0 ? errno : EIO;
+}
+
+void clearNonBlocking(int fd) noexcept {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 }  // namespace
@@ -117,11 +133,22 @@ void raiseEOF() {
 void echoBinSafe(std::initializer_list<std::string_view> pieces) {
   flockfile(stdout);
   for (const std::string_view piece : pieces) {
-    if (!piece.empty()) std::fwrite(piece.data(), piece.size(), 1, stdout);
+    if (!piece.empty() && std::fwrite(piece.data(), piece.size(), 1, stdout) != 1) {
+      noteWriteFailure();
+    }
   }
-  std::fwrite("\n", 1, 1, stdout);
-  std::fflush(stdout);
+  if (std::fwrite("\n", 1, 1, stdout) != 1) noteWriteFailure();
+  if (std::fflush(stdout) != 0) noteWriteFailure();
   funlockfile(stdout);
+}
+
+int firstWriteError() noexcept {
+  return writeError;
+}
+
+void useBlockingStreams() noexcept {
+  clearNonBlocking(STDIN_FILENO);
+  clearNonBlocking(STDOUT_FILENO);
 }
 
 }  // namespace console

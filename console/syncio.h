@@ -15,7 +15,7 @@ namespace console {
 // Reads the next line of `stream` into `line`, replacing its contents. Returns
 // false, with `line` empty, when the input ended before any byte of a new line.
 // Raises IOError when the stream reports a read error.
-bool readLine(std::FILE* stream, std::string& line);
+[[nodiscard]] bool readLine(std::FILE* stream, std::string& line);
 
 // The next line of `stream`. Raises EOFError when the input has ended and
 // IOError when the stream reports a read error.
@@ -34,8 +34,17 @@ void raiseEIO(std::string_view message);
 void raiseEOF();
 
 // Writes the pieces in order, then "\n", to standard output as one unit under
-// the stream lock, and flushes. Bytes go out unchanged; failed writes are lost
-// without a report.
+// the stream lock, and flushes. Bytes go out unchanged; a failed write loses
+// its line, and the dialogue goes on as if it had been written.
 void echoBinSafe(std::initializer_list<std::string_view> pieces);
+
+// The errno of the first write to standard output that failed for a reason
+// other than a reader that left (EPIPE), or 0 while there has been none.
+[[nodiscard]] int firstWriteError() noexcept;
+
+// Clears O_NONBLOCK on standard input and output, as shells do for their own
+// input: a stream that another program left non-blocking then waits for its
+// reader or writer instead of failing with EAGAIN, and loses nothing.
+void useBlockingStreams() noexcept;
 
 }  // namespace console

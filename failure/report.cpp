@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/digitsutils.h"
+#include "console/syncio.h"
 
 namespace failure {
 
@@ -57,6 +58,16 @@ void exitOnUnhandledError() {
   if (!propagating() || currException() == nullptr) return;
   reportUnhandledError(*currException());
   state.currException.reset();
+  std::exit(1);
+}
+
+void exitOnLostOutput() {
+  const int error = console::firstWriteError();
+  if (error == 0) return;
+  std::string line = "wattcost: write error: ";
+  line += std::strerror(error);
+  line += '\n';
+  writeToStdErr(line.data(), line.size());
   std::exit(1);
 }
 

@@ -24,4 +24,11 @@ void writeToStdErr(const char* text, std::size_t length);
 // When a failure escaped: its report, then exit status 1. Otherwise returns.
 void exitOnUnhandledError();
 
+// After a dialogue that completed: when output to standard output was lost
+// (other than to a reader that left), "wattcost: write error: " and the C
+// library's text for the first such error on standard error, then exit
+// status 1, so that a script does not take a lost result for a good one.
+// Otherwise returns.
+void exitOnLostOutput();
+
 }  // namespace failure

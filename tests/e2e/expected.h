@@ -50,5 +50,8 @@ inline const std::string kOverflowReport =
     "fatal(53)                sysFatal\n"
     "Error: unhandled exception: over- or underflow [OverflowDefect]\n";
 inline const std::string kOutOfMemory = "out of memory\n";
+// After a completed dialogue whose output was lost.
+inline const std::string kWriteErrorClosed = "wattcost: write error: Bad file descriptor\n";
+inline const std::string kWriteErrorFull = "wattcost: write error: No space left on device\n";
 
 }  // namespace expected

@@ -68,13 +68,13 @@ TEST(Failure, ClosedStandardStreams) {
     EXPECT_TRUE(r.exited(1)) << r.describe();
   }
   {
-    RunOptions o;  // the output is lost, the dialogue completes
+    RunOptions o;  // the output is lost, the dialogue completes, and says so
     o.input = {{"100\n5\n30\n0.12\n"}};
     o.closeStdout = true;
     const auto r = run(o);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(r.exited(0)) << r.describe();
+    EXPECT_EQ(r.err, expected::kWriteErrorClosed);
+    EXPECT_TRUE(r.exited(1)) << r.describe();
   }
   {
     RunOptions o;  // both closed, end of input: still status 1
@@ -91,12 +91,12 @@ TEST(Failure, ClosedStandardStreams) {
     EXPECT_TRUE(r.exited(1)) << r.describe();
   }
   {
-    RunOptions o;  // a full device: writes fail silently
+    RunOptions o;  // a full device: the dialogue goes on, then says so
     o.input = {{"100\n5\n30\n0.12\n"}};
     o.stdoutPath = "/dev/full";
     const auto r = run(o);
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(r.exited(0)) << r.describe();
+    EXPECT_EQ(r.err, expected::kWriteErrorFull);
+    EXPECT_TRUE(r.exited(1)) << r.describe();
   }
 }
 

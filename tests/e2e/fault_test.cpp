@@ -106,13 +106,19 @@ TEST(Faults, OutputThatGoesNowhere) {
     int status;
     const char* err;
   } cases[] = {
-      {"stdout closed, completes", "100\n5\n30\n0.12\n", true, false, nullptr, 0, ""},
+      // Lost output after a completed dialogue is status 1 and one line; the
+      // reports of failures stay as they are and get no such line.
+      {"stdout closed, completes", "100\n5\n30\n0.12\n", true, false, nullptr, 1,
+       expected::kWriteErrorClosed.c_str()},
       {"stdout closed, input ends", "100\n", true, false, nullptr, 1, expected::kEofReport.c_str()},
       {"stderr closed, completes", "100\n5\n30\n0.12\n", false, true, nullptr, 0, ""},
       {"stderr closed, input ends", "", false, true, nullptr, 1, ""},
-      {"both closed, completes", "100\n5\n30\n0.12\n", true, true, nullptr, 0, ""},
+      {"both closed, completes", "100\n5\n30\n0.12\n", true, true, nullptr, 1, ""},
       {"both closed, overflow", "9223372036854775807\n2\n1\n1\n", true, true, nullptr, 1, ""},
-      {"stdout on /dev/full, completes", "100\n5\n30\n0.12\n", false, false, "/dev/full", 0, ""},
+      {"stdout on /dev/full, completes", "100\n5\n30\n0.12\n", false, false, "/dev/full", 1,
+       expected::kWriteErrorFull.c_str()},
+      {"stdout on /dev/full, rejections, overflow", "x\n9223372036854775807\n2\n1\n1\n", false,
+       false, "/dev/full", 1, expected::kOverflowReport.c_str()},
       {"stdout on /dev/full, input ends", "1\n", false, false, "/dev/full", 1,
        expected::kEofReport.c_str()},
   };

@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,7 +74,10 @@ struct InputFeed {
   const std::vector<Chunk>& chunks;
   std::size_t chunk = 0, repeat = 0, offset = 0;
   bool done() const { return chunk >= chunks.size(); }
-  // The next bytes to write, up to a buffer's worth.
+  // The pause due before the next piece: the delay of a chunk not yet begun.
+  int delayDue() const { return !done() && repeat == 0 && offset == 0 ? chunks[chunk].delayMs : 0; }
+  // The next bytes to write, up to a buffer's worth; a chunk with a delay
+  // starts a piece of its own.
   std::string next() {
     std::string piece;
     while (!done() && piece.size() < 65536) {
@@ -81,6 +87,7 @@ struct InputFeed {
         repeat = offset = 0;
         continue;
       }
+      if (!piece.empty() && delayDue() > 0) break;
       const std::size_t take = std::min(c.text.size() - offset, 65536 - piece.size());
       piece.append(c.text, offset, take);
       offset += take;
@@ -123,11 +130,44 @@ std::string RunResult::describe() const {
   return d + "; stderr: \"" + err + "\"";
 }
 
+// The two ends of the program's standard input: the program's, and the one
+// this side writes to.
+void makeStdin(const RunOptions& o, int ends[2]) {
+  if (o.stdinTerminal) {
+    int master = -1, slave = -1;
+    check(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    ends[0] = slave;
+    ends[1] = master;
+  } else if (o.stdinSocketTimeoutMs > 0) {
+    check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0, "socketpair");
+    const timeval timeout{o.stdinSocketTimeoutMs / 1000, (o.stdinSocketTimeoutMs % 1000) * 1000};
+    check(setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0,
+          "setsockopt");
+  } else {
+    check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+  }
+}
+
+void setNonBlocking(int fd) {
+  check(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
+}
+
+int millisecondsSince(std::chrono::steady_clock::time_point start) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count());
+}
+
 RunResult run(const RunOptions& o) {
   signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
-  check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0,
-        "pipe");
+  makeStdin(o, in);
+  check(pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0, "pipe");
+  if (o.stdinNonBlocking) setNonBlocking(in[0]);
+  if (o.stdoutNonBlocking) setNonBlocking(out[1]);
+  const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   check(pid >= 0, "fork");
   if (pid == 0) execChild(o, in[0], out[1], err[1]);
@@ -138,6 +178,8 @@ RunResult run(const RunOptions& o) {
 
   RunResult result;
   InputFeed feed{o.input};
+  // A delayed piece may be written from this time on (milliseconds since start).
+  int writeFrom = feed.delayDue();
   std::string pending = feed.next();
   std::size_t pendingAt = 0;
   int inFd = in[1], outFd = out[0], errFd = err[0];
@@ -147,13 +189,22 @@ RunResult run(const RunOptions& o) {
     if (fd >= 0) close(fd);
     fd = -1;
   };
-  bool holdOpen = o.keepStdinOpen;
+  bool holdOpen = o.keepStdinOpen || o.stdinTerminal;
   if (pending.empty() && !holdOpen) closeFd(inFd);
 
   while (outFd >= 0 || errFd >= 0) {
-    const short inEvents = pendingAt < pending.size() ? POLLOUT : 0;
-    pollfd fds[3] = {{inFd, inEvents, 0}, {outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    if (poll(fds, 3, -1) < 0) {
+    const int now = millisecondsSince(start);
+    const bool mayWrite = pendingAt < pending.size() && now >= writeFrom;
+    const bool mayRead = now >= o.readerDelayMs;
+    int timeout = -1;
+    if (pendingAt < pending.size() && !mayWrite) timeout = writeFrom - now;
+    if (!mayRead && (timeout < 0 || o.readerDelayMs - now < timeout)) {
+      timeout = o.readerDelayMs - now;
+    }
+    pollfd fds[3] = {{inFd, static_cast<short>(mayWrite ? POLLOUT : 0), 0},
+                     {mayRead ? outFd : -1, POLLIN, 0},
+                     {errFd, POLLIN, 0}};
+    if (poll(fds, 3, timeout) < 0) {
       if (errno == EINTR) continue;
       check(false, "poll");
     }
@@ -166,6 +217,7 @@ RunResult run(const RunOptions& o) {
       } else if (n > 0) {
         pendingAt += static_cast<std::size_t>(n);
         if (pendingAt == pending.size()) {
+          writeFrom = millisecondsSince(start) + feed.delayDue();
           pending = feed.next();
           pendingAt = 0;
         }

@@ -11,10 +11,12 @@
 
 namespace testing_support {
 
-// A piece of standard input: `text` written `repeat` times in a row.
+// A piece of standard input: `text` written `repeat` times in a row, after a
+// pause of `delayMs` milliseconds once everything before it was written.
 struct Chunk {
   std::string text;
   std::size_t repeat = 1;
+  int delayMs = 0;
 };
 
 struct RunOptions {
@@ -40,6 +42,18 @@ struct RunOptions {
   // RLIMIT_AS of the child, in bytes.
   std::optional<rlim_t> addressSpace;
   bool ignoreSigint = false;
+  // Hand the program non-blocking descriptors (O_NONBLOCK on its end of the
+  // standard input or output).
+  bool stdinNonBlocking = false;
+  bool stdoutNonBlocking = false;
+  // Standard input is a pseudo-terminal, the input typed on its master side
+  // (kept open until the program has ended, as a terminal stays open).
+  bool stdinTerminal = false;
+  // Standard input is a socket whose receive timeout (SO_RCVTIMEO) is this
+  // long, so that a read that waits longer fails with EAGAIN.
+  int stdinSocketTimeoutMs = 0;
+  // Start reading standard output only this long after the start.
+  int readerDelayMs = 0;
   // Keep at most this many bytes of standard output (the rest is counted).
   std::size_t keepOutput = std::size_t(1) << 30;
 };

@@ -1,0 +1,137 @@
+// Standard streams as other programs hand them over: non-blocking pipes and
+// terminals, slow readers, sockets that time out, and output that is lost.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/expected.h"
+#include "support/process.h"
+
+namespace {
+
+using testing_support::Chunk;
+using testing_support::run;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+
+const std::string kGood = expected::dialogue("100", "5", "30", "1.8");
+
+// The four answers, each typed a while after the one before it, so that the
+// program finds its input empty at every read.
+std::vector<Chunk> lateAnswers() {
+  return {{"100\n", 1, 150}, {"5\n", 1, 100}, {"30\n", 1, 100}, {"0.12\n", 1, 100}};
+}
+
+TEST(Streams, NonBlockingInputWaitsForLateAnswers) {
+  const struct {
+    const char* name;
+    bool terminal;
+  } cases[] = {{"pipe", false}, {"pseudo-terminal", true}};
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.input = lateAnswers();
+    o.stdinNonBlocking = true;
+    o.stdinTerminal = c.terminal;
+    const RunResult r = run(o);
+    EXPECT_EQ(r.out, kGood) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_TRUE(r.exited(0)) << c.name << ": " << r.describe();
+  }
+}
+
+TEST(Streams, NonBlockingInputAtItsEnd) {
+  // The end of the input is still the end of the input.
+  RunOptions o;
+  o.input = {{"100\n", 1, 150}, {"5\n", 1, 100}};
+  o.stdinNonBlocking = true;
+  const RunResult r = run(o);
+  EXPECT_EQ(r.out, expected::kOpening + expected::kHours + expected::kDays);
+  EXPECT_EQ(r.err, expected::kEofReport);
+  EXPECT_TRUE(r.exited(1)) << r.describe();
+}
+
+TEST(Streams, NonBlockingOutputWithASlowReaderLosesNothing) {
+  // About a megabyte of complaints, far more than a pipe holds, while the
+  // reader starts a second late: every byte arrives, in order.
+  RunOptions o;
+  o.input = {{"no\n", 20000}, {"100\n5\n30\n0.12\n"}};
+  o.stdoutNonBlocking = true;
+  o.readerDelayMs = 1000;
+  const RunResult r = run(o);
+  std::string wanted = expected::kOpening;
+  for (int i = 0; i < 20000; ++i)
+    wanted += expected::wholeComplaint("Watts") + expected::kWatts;
+  wanted += expected::kHours + expected::kDays + expected::kRate +
+            expected::result("100", "5", "30", "1.8");
+  EXPECT_EQ(r.outBytes, wanted.size());
+  EXPECT_TRUE(r.out == wanted) << "the output differs from the blocking one";
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.exited(0)) << r.describe();
+}
+
+TEST(Streams, ReadThatTimesOutOnABlockingSocketIsAReadError) {
+  // EAGAIN from a descriptor that is not non-blocking (a receive timeout ran
+  // out) is a failed read like any other.
+  RunOptions o;
+  o.stdinSocketTimeoutMs = 100;
+  o.keepStdinOpen = true;
+  const RunResult r = run(o);
+  EXPECT_EQ(r.out, expected::kOpening);
+  EXPECT_EQ(r.err,
+            "syncio(155)              raiseEIO\n"
+            "Error: unhandled exception: errno: 11 `Resource temporarily unavailable` "
+            "[IOError]\n");
+  EXPECT_TRUE(r.exited(1)) << r.describe();
+}
+
+TEST(Streams, LostOutputIsNoSuccess) {
+  const std::string good = "100\n5\n30\n0.12\n";
+  const std::string rejections = "x\n1.5\n100\n5\n30\nrate\n0.12\n";
+  const struct {
+    const char* name;
+    std::string input;
+    const char* stdoutPath;
+    bool closeStdout;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"full device, completes", good, "/dev/full", false, 1, expected::kWriteErrorFull},
+      {"full device, rejections, completes", rejections, "/dev/full", false, 1,
+       expected::kWriteErrorFull},
+      {"full device, input ends", "100\n5\n", "/dev/full", false, 1, expected::kEofReport},
+      {"closed, completes", good, nullptr, true, 1, expected::kWriteErrorClosed},
+      {"closed, input ends", "", nullptr, true, 1, expected::kEofReport},
+      {"closed, overflow", "9223372036854775807\n2\n1\n1\n", nullptr, true, 1,
+       expected::kOverflowReport},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.input = {{c.input}};
+    if (c.stdoutPath != nullptr) o.stdoutPath = c.stdoutPath;
+    o.closeStdout = c.closeStdout;
+    const RunResult r = run(o);
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_TRUE(r.exited(c.status)) << c.name << ": " << r.describe();
+  }
+  // A reader that leaves early has said it has enough: status 0, no line,
+  // also when the program's output was non-blocking.
+  for (const bool nonBlocking : {false, true}) {
+    RunOptions o;
+    o.input = {{"no\n", 1000}, {good}};
+    o.stdoutLines = 1;
+    o.stdoutNonBlocking = nonBlocking;
+    const RunResult r = run(o);
+    EXPECT_EQ(r.err, "") << nonBlocking;
+    EXPECT_TRUE(r.exited(0)) << nonBlocking << ": " << r.describe();
+  }
+  RunOptions o;  // ... and when the input then ends, the report as ever
+  o.input = {{"1\n"}};
+  o.stdoutLines = 1;
+  const RunResult r = run(o);
+  EXPECT_EQ(r.err, expected::kEofReport);
+  EXPECT_TRUE(r.exited(1)) << r.describe();
+}
+
+}  // namespace
