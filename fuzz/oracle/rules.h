@@ -1,0 +1,652 @@
+// An independent model of wattcost's number scans and line reader, for tests and fuzz targets
+// that compare the product against it. Every routine follows the rules step by step, with its own
+// loops and buffers, so that a difference between this model and the product points at one of
+// them. Header only; standard C and C++ libraries only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oracle {
+
+// A failure as the parsers raise it.
+struct Failure {
+  std::string kindName;  // "ValueError"
+  std::string message;
+  std::string procedure;  // raise site
+  std::string file;
+  std::int64_t line = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Raise sites
+// ---------------------------------------------------------------------------------------------
+
+inline Failure rangeFailure() {
+  return Failure{"ValueError", "Parsed integer outside of valid range", "integerOutOfRangeError",
+                 "parseutils", 421};
+}
+
+inline Failure parseIntFailure(std::string_view text) {
+  std::string message = "invalid integer: ";
+  message.append(text.data(), text.size());
+  return Failure{"ValueError", message, "parseInt", "strutils", 1137};
+}
+
+inline Failure parseFloatFailure(std::string_view text) {
+  std::string message = "invalid float: ";
+  message.append(text.data(), text.size());
+  return Failure{"ValueError", message, "parseFloat", "strutils", 1179};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Character classes (ASCII only: no other character is a digit or a letter here)
+// ---------------------------------------------------------------------------------------------
+
+inline bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+inline bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline int digitValue(char c) {
+  return c - '0';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole-number scan (rawParseInt)
+// ---------------------------------------------------------------------------------------------
+
+// Whole-number scan on a run (rawParseInt).
+struct WholeScan {
+  std::int64_t count = 0;
+  std::int64_t value = 0;   // meaningful when count != 0 and !outOfRange
+  bool outOfRange = false;  // the range failure was raised
+};
+
+inline WholeScan scanWhole(std::string_view run) {
+  constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+  WholeScan result;
+  const std::size_t n = run.size();
+  std::size_t pos = 0;
+
+  // 1. An empty run holds no number.
+  if (n == 0) return result;
+
+  // 2. One optional sign; a sign alone is no number.
+  bool negative = false;
+  if (run[0] == '+' || run[0] == '-') {
+    negative = run[0] == '-';
+    pos = 1;
+    if (pos == n) return result;
+  }
+
+  // 3. A digit must follow.
+  if (!isDigit(run[pos])) return result;
+
+  // 4. The magnitude is gathered as a negative number, so that it may reach 2^63. Before each
+  // digit the bound test: when the accumulator is below (lowest + d) / 10, truncated toward zero,
+  // accumulator * 10 - d would fall below the lowest value and the range failure is raised at once.
+  std::int64_t accumulator = 0;
+  while (pos < n && isDigit(run[pos])) {
+    const int d = digitValue(run[pos]);
+    if (accumulator < (kLowest + d) / 10) {
+      result.outOfRange = true;  // raised: no count and no value come back
+      return result;
+    }
+    accumulator = accumulator * 10 - d;
+    ++pos;
+    while (pos < n && run[pos] == '_')
+      ++pos;  // underscores after a digit are skipped
+  }
+
+  // 5. Without '-' the accumulator is negated; 2^63 itself only a '-' can keep.
+  if (!negative) {
+    if (accumulator == kLowest) {
+      result.outOfRange = true;
+      return result;
+    }
+    result.value = -accumulator;
+  } else {
+    result.value = accumulator;
+  }
+
+  // 6. The count: sign, digits and the underscores after them.
+  result.count = static_cast<std::int64_t>(pos);
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decimal scan (parseBiggestFloat)
+// ---------------------------------------------------------------------------------------------
+
+// 10^k for k = 0 to 22; each one is exact in a double.
+inline constexpr double powtens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The exponent stops growing once its magnitude reaches this cap. A run is far shorter than
+// 2^57 characters (no larger object fits the x86-64 address space), so the fraction positions
+// and the digit count stay below 2^57 and "exponent minus fraction positions" cannot wrap in 64
+// bits; an exponent at the cap is beyond 999 by more than any run could make up for, so a capped
+// exponent gives the same value as the exponent written in full.
+inline constexpr std::int64_t kExponentCap = std::int64_t{1} << 62;
+
+// What the decimal scan gathers before it computes a value.
+struct DecimalRecord {
+  double sign = 1.0;           // -1.0 after a leading '-'
+  bool hasSign = false;        // the run starts with '+' or '-'
+  std::uint64_t mantissa = 0;  // the mantissa digits as one integer; meaningful up to 16 digits
+  std::int64_t integerDigits = 0;
+  std::int64_t fractionDigits = 0;     // without the zeros that open a fraction with no integer
+  std::int64_t fractionPositions = 0;  // every digit position after the '.'
+  int firstDigit = -1;                 // value of the first mantissa digit, -1 for none
+  std::int64_t exponent = 0;           // with its sign; at most kExponentCap in magnitude
+  std::int64_t effectiveExponent = 0;  // exponent minus fraction positions
+  std::size_t mantissaEnd = 0;  // where the mantissa (sign, digits, '.', '_') ends in the run
+  std::int64_t digitCount() const { return integerDigits + fractionDigits; }
+};
+
+// The outcome of steps 1 to 9: either the scan has already ended (a failure with count 0, or a
+// word) with `value` and `count`, or the record is complete and the value is still to compute.
+struct DecimalGather {
+  bool finished = false;
+  std::int64_t count = 0;
+  double value = 0.0;
+  std::size_t pos = 0;
+  DecimalRecord record;
+};
+
+// Steps 1 to 9 of the decimal scan.
+inline DecimalGather gatherDecimal(std::string_view run) {
+  DecimalGather g;
+  DecimalRecord& r = g.record;
+  const std::size_t n = run.size();
+  std::size_t pos = 0;
+
+  // 1. An empty run holds no number.
+  if (n == 0) {
+    g.finished = true;
+    return g;
+  }
+
+  // 2. One optional sign.
+  if (run[0] == '+' || run[0] == '-') {
+    r.hasSign = true;
+    r.sign = run[0] == '-' ? -1.0 : 1.0;
+    pos = 1;
+  }
+
+  // 3. The words "nan" and "inf", in any mix of cases, looked for only when at least three
+  // characters remain after the sign. What follows a word must not be a letter, digit or '_'.
+  if (n - pos >= 3) {
+    const char c = run[pos];
+    const bool nanWord = c == 'n' || c == 'N';
+    const bool infWord = c == 'i' || c == 'I';
+    if (nanWord || infWord) {
+      const char second = run[pos + 1];
+      const char third = run[pos + 2];
+      bool matches;
+      if (nanWord) {
+        matches = (second == 'a' || second == 'A') && (third == 'n' || third == 'N');
+      } else {
+        matches = (second == 'n' || second == 'N') && (third == 'f' || third == 'F');
+      }
+      if (matches && pos + 3 < n) {
+        const char after = run[pos + 3];
+        if (isLetter(after) || isDigit(after) || after == '_') matches = false;
+      }
+      g.finished = true;
+      if (matches) {
+        // A quiet NaN whatever the sign; an infinity takes the sign.
+        g.value = nanWord ? std::numeric_limits<double>::quiet_NaN()
+                          : r.sign * std::numeric_limits<double>::infinity();
+        g.count = static_cast<std::int64_t>(pos + 3);
+      }
+      return g;
+    }
+  }
+
+  // 4. The first digit, if the character at hand is one.
+  if (pos < n && isDigit(run[pos])) r.firstDigit = digitValue(run[pos]);
+
+  // 5. Integer part: each digit, then any underscores after it.
+  while (pos < n && isDigit(run[pos])) {
+    const int d = digitValue(run[pos]);
+    ++r.integerDigits;
+    r.mantissa = r.mantissa * 10 + static_cast<std::uint64_t>(d);  // wraps harmlessly past 16
+    ++pos;
+    while (pos < n && run[pos] == '_')
+      ++pos;
+  }
+
+  // 6. Fraction part.
+  if (pos < n && run[pos] == '.') {
+    ++pos;
+    if (r.integerDigits == 0) {
+      // The zeros that open the fraction only shift the point: they count as positions, not as
+      // digits.
+      while (pos < n && run[pos] == '0') {
+        ++r.fractionPositions;
+        ++pos;
+        while (pos < n && run[pos] == '_')
+          ++pos;
+      }
+      if (r.firstDigit == -1 && pos < n && isDigit(run[pos])) r.firstDigit = digitValue(run[pos]);
+    }
+    while (pos < n && isDigit(run[pos])) {
+      const int d = digitValue(run[pos]);
+      ++r.fractionDigits;
+      ++r.fractionPositions;
+      r.mantissa = r.mantissa * 10 + static_cast<std::uint64_t>(d);
+      ++pos;
+      while (pos < n && run[pos] == '_')
+        ++pos;
+    }
+  }
+  r.mantissaEnd = pos;
+
+  // 7. No digit, and nothing consumed but at most the sign: no number. Otherwise (a '.' with
+  // only opening zeros or nothing after it) the scan goes on and the value is a zero.
+  if (r.digitCount() == 0 && (pos == 0 || (pos == 1 && r.hasSign))) {
+    g.finished = true;
+    return g;
+  }
+
+  // 8. Exponent: only when the marker and at least one more character remain. After the marker
+  // and its optional sign a digit must follow, or the whole scan fails. A marker that is the last
+  // character is left unconsumed.
+  if (n - pos >= 2 && (run[pos] == 'e' || run[pos] == 'E')) {
+    ++pos;
+    bool negativeExponent = false;
+    if (run[pos] == '+' || run[pos] == '-') {
+      negativeExponent = run[pos] == '-';
+      ++pos;
+    }
+    if (pos == n || !isDigit(run[pos])) {
+      g.finished = true;
+      return g;
+    }
+    std::int64_t magnitude = 0;
+    while (pos < n && isDigit(run[pos])) {
+      const int d = digitValue(run[pos]);
+      // The magnitude stops growing at the cap instead of wrapping (see kExponentCap).
+      if (magnitude > (kExponentCap - d) / 10) {
+        magnitude = kExponentCap;
+      } else {
+        magnitude = magnitude * 10 + d;
+      }
+      ++pos;
+      while (pos < n && run[pos] == '_')
+        ++pos;
+    }
+    r.exponent = negativeExponent ? -magnitude : magnitude;
+  }
+
+  // 9. Effective exponent: the exponent minus the fraction positions. With the exponent held at
+  // most 2^62 in magnitude and the positions below 2^57 this never wraps.
+  r.effectiveExponent = r.exponent - r.fractionPositions;
+
+  g.pos = pos;
+  return g;
+}
+
+// The digits of the mantissa as the conversion text takes them: the run's leading sign when it
+// has one, then every digit before the mantissa's end in text order (leading zeros of the integer
+// part and the zeros that open the fraction included), without '.' or '_'.
+inline void appendSignAndDigits(std::string_view run, const DecimalRecord& r, std::string& out) {
+  if (r.hasSign) out.push_back(run[0]);
+  for (std::size_t i = r.hasSign ? 1 : 0; i < r.mantissaEnd; ++i) {
+    if (isDigit(run[i])) out.push_back(run[i]);
+  }
+}
+
+// The conversion text of the slow path: sign and digits, "E", the effective exponent's sign
+// ('-' when negative, else '+') and its magnitude as exactly three digits. Meaningful for an
+// effective exponent within -999 to 999, as on the slow path.
+inline std::string conversionTextOf(std::string_view run, const DecimalRecord& r) {
+  std::string text;
+  appendSignAndDigits(run, r, text);
+  text.push_back('E');
+  text.push_back(r.effectiveExponent < 0 ? '-' : '+');
+  const std::int64_t m = r.effectiveExponent < 0 ? -r.effectiveExponent : r.effectiveExponent;
+  text.push_back(static_cast<char>('0' + (m / 100) % 10));
+  text.push_back(static_cast<char>('0' + (m / 10) % 10));
+  text.push_back(static_cast<char>('0' + m % 10));
+  return text;
+}
+
+// The conversion text that the slow path would build for this run (empty when the scan ends
+// before a value is computed: no number, or a word).
+inline std::string conversionText(std::string_view run) {
+  const DecimalGather g = gatherDecimal(run);
+  if (g.finished) return std::string();
+  return conversionTextOf(run, g.record);
+}
+
+// strtod on a text of sign, digits, "E", sign and exponent digits. The text goes to a local
+// buffer of 500 characters when it fits with its NUL, and otherwise to one large enough for it.
+inline double convertWithStrtod(const std::string& text) {
+  char local[500];
+  if (text.size() + 1 <= sizeof local) {
+    std::memcpy(local, text.data(), text.size());
+    local[text.size()] = '\0';
+    return std::strtod(local, nullptr);
+  }
+  std::vector<char> large(text.size() + 1, '\0');
+  std::memcpy(large.data(), text.data(), text.size());
+  return std::strtod(large.data(), nullptr);
+}
+
+// Beyond an effective exponent of +-999, for a run with a non-zero mantissa digit: the double
+// nearest to its value, as the slow path would give if the exponent could be written in full.
+// (Mend over the plain "beyond 999" rule, which gave zero or infinity from the exponent alone and
+// so turned e.g. "1" + 1000 zeros + "e-1000" into +0.0 instead of 1.0.)
+// The value is S * 10^E, S the integer of the digits from the first non-zero one on (L digits),
+// so it lies in [10^X, 10^(X+1)) with X = L - 1 + E. X >= 309 lies certainly above the largest
+// double and its rounding threshold, so it gives sign * infinity; X <= -325 lies certainly below
+// half the smallest subnormal (about 2.47e-324), so it gives sign * 0.0. Everything in between
+// goes through strtod with the exponent written in full decimal, which rounds correctly.
+inline double beyond999Value(std::string_view run, const DecimalRecord& r) {
+  std::int64_t significant = 0;  // L: digits from the first non-zero one to the mantissa's end
+  bool seenNonZero = false;
+  for (std::size_t i = r.hasSign ? 1 : 0; i < r.mantissaEnd; ++i) {
+    if (!isDigit(run[i])) continue;
+    if (run[i] != '0') seenNonZero = true;
+    if (seenNonZero) ++significant;
+  }
+  const std::int64_t x = significant - 1 + r.effectiveExponent;
+  if (x >= 309) return r.sign * std::numeric_limits<double>::infinity();
+  if (x <= -325) return r.sign * 0.0;
+  std::string text;
+  appendSignAndDigits(run, r, text);
+  text.push_back('E');
+  text.push_back(r.effectiveExponent < 0 ? '-' : '+');
+  const std::int64_t m = r.effectiveExponent < 0 ? -r.effectiveExponent : r.effectiveExponent;
+  const std::string digits = std::to_string(m);  // here m is below L + 326, so it is exact
+  text.append(digits);
+  return convertWithStrtod(text);
+}
+
+// Whether any mantissa digit (the opening zeros of a fraction are zeros anyway) is non-zero.
+inline bool hasNonZeroDigit(std::string_view run, const DecimalRecord& r) {
+  for (std::size_t i = r.hasSign ? 1 : 0; i < r.mantissaEnd; ++i) {
+    if (isDigit(run[i]) && run[i] != '0') return true;
+  }
+  return false;
+}
+
+// Decimal scan on a run (parseBiggestFloat).
+struct DecimalScan {
+  std::int64_t count = 0;
+  double value = 0.0;  // meaningful when count != 0
+};
+
+inline DecimalScan scanDecimal(std::string_view run) {
+  DecimalScan result;
+  // Steps 1 to 9: sign, words, digits, exponent, effective exponent.
+  const DecimalGather g = gatherDecimal(run);
+  if (g.finished) {
+    result.count = g.count;
+    result.value = g.value;
+    return result;
+  }
+  const DecimalRecord& r = g.record;
+  const std::int64_t count = static_cast<std::int64_t>(g.pos);
+  const std::int64_t e = r.effectiveExponent;
+
+  // 10. Beyond 999: with no non-zero mantissa digit (or none at all) the value is +0.0 whatever
+  // the sign.
+  if (e > 999 || e < -999) {
+    result.count = count;
+    if (!hasNonZeroDigit(run, r)) {
+      result.value = 0.0;
+    } else {
+      // Mend: the nearest double of the value, not zero or infinity from the exponent alone
+      // (see beyond999Value).
+      result.value = beyond999Value(run, r);
+    }
+    return result;
+  }
+
+  // 11. Fast path: at most 15 digits, or 16 with a first digit of 8 or less, so the mantissa is
+  // below 2^53 and exact as a double.
+  const std::int64_t digits = r.digitCount();
+  if (digits <= 15 || (digits == 16 && r.firstDigit <= 8)) {
+    // 11.1. One multiplication or division by an exact power of ten does the only rounding.
+    if (e >= -22 && e <= 22) {
+      double value = static_cast<double>(r.mantissa) * r.sign;
+      if (e >= 0) {
+        value = value * powtens[e];
+      } else {
+        value = value / powtens[-e];
+      }
+      result.count = count;
+      result.value = value;
+      return result;
+    }
+    // 11.2. Above 22 but at most 22 + s, s = 15 - digits: first the exact product with 10^s
+    // (the mantissa stays below 10^15), then the one rounding product with 10^(E - s).
+    const std::int64_t s = 15 - digits;
+    if (e > 22 && e <= 22 + s) {
+      const double value = static_cast<double>(r.mantissa) * r.sign * powtens[s] * powtens[e - s];
+      result.count = count;
+      result.value = value;
+      return result;
+    }
+    // 11.3. Otherwise the slow path.
+  }
+
+  // 12. Slow path: strtod on the conversion text; one without digits gives +0.0.
+  result.count = count;
+  const std::string text = conversionTextOf(run, r);
+  bool hasDigit = false;
+  for (const char c : text)
+    hasDigit = hasDigit || isDigit(c);
+  result.value = hasDigit ? convertWithStrtod(text) : 0.0;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Prefix forms
+// ---------------------------------------------------------------------------------------------
+
+// Prefix forms: the caller's number goes in and what it holds after the call comes out.
+struct WholePrefix {
+  std::int64_t count = 0;
+  std::int64_t number = 0;
+  std::optional<Failure> failure;
+};
+struct DecimalPrefix {
+  std::int64_t count = 0;
+  double number = 0.0;
+};
+
+// The scan works on a value of its own (initially 0); the caller's number changes only when the
+// count is not 0 and nothing was raised.
+inline WholePrefix parseIntPrefix(std::string_view text, std::int64_t number) {
+  WholePrefix result;
+  result.number = number;
+  const WholeScan scan = scanWhole(text);
+  if (scan.outOfRange) {
+    result.failure = rangeFailure();
+    return result;
+  }
+  result.count = scan.count;
+  if (scan.count != 0) result.number = scan.value;
+  return result;
+}
+
+// The caller's number changes only when the count is not 0.
+inline DecimalPrefix parseFloatPrefix(std::string_view text, double number) {
+  DecimalPrefix result;
+  result.number = number;
+  const DecimalScan scan = scanDecimal(text);
+  result.count = scan.count;
+  if (scan.count != 0) result.number = scan.value;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole-text forms
+// ---------------------------------------------------------------------------------------------
+
+// Whole-text forms: exactly one of value and failure is set.
+struct WholeText {
+  std::optional<std::int64_t> value;
+  std::optional<Failure> failure;
+};
+struct DecimalText {
+  std::optional<double> value;
+  std::optional<Failure> failure;
+};
+
+inline WholeText parseIntText(std::string_view text) {
+  WholeText result;
+  // 1. The prefix form on the whole text.
+  const WholePrefix prefix = parseIntPrefix(text, 0);
+  // 2. The range failure passes on unchanged.
+  if (prefix.failure) {
+    result.failure = prefix.failure;
+    return result;
+  }
+  // 3. Accepted only when the whole non-empty text was consumed.
+  if (!text.empty() && prefix.count == static_cast<std::int64_t>(text.size())) {
+    result.value = prefix.number;
+    return result;
+  }
+  // 4. Otherwise the message quotes the text byte for byte.
+  result.failure = parseIntFailure(text);
+  return result;
+}
+
+inline DecimalText parseFloatText(std::string_view text) {
+  DecimalText result;
+  // 1. The prefix form on the whole text (it raises nothing).
+  const DecimalPrefix prefix = parseFloatPrefix(text, 0.0);
+  // 3. Accepted only when the whole non-empty text was consumed.
+  if (!text.empty() && prefix.count == static_cast<std::int64_t>(text.size())) {
+    result.value = prefix.number;
+    return result;
+  }
+  // 4. Otherwise the message quotes the text byte for byte.
+  result.failure = parseFloatFailure(text);
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The line reader
+// ---------------------------------------------------------------------------------------------
+
+// A stream held in memory, read through a model of the C library's fgets: fgets(dest, count,
+// stream) stores at most count - 1 bytes, stops after a "\n" or at the end of the input, then
+// stores a NUL; when the input has ended before it read anything, it stores nothing and returns
+// null. (No read errors, no EINTR in this model.)
+struct MemoryStream {
+  std::string_view bytes;
+  std::size_t position = 0;
+};
+
+inline char* fgetsModel(char* dest, int count, MemoryStream& stream) {
+  if (count <= 0) return nullptr;
+  if (count == 1) {  // room for the NUL alone: glibc stores it and returns dest
+    dest[0] = '\0';
+    return dest;
+  }
+  if (stream.position >= stream.bytes.size()) return nullptr;  // nothing read: nothing stored
+  std::size_t stored = 0;
+  const std::size_t limit = static_cast<std::size_t>(count) - 1;
+  while (stored < limit && stream.position < stream.bytes.size()) {
+    const char c = stream.bytes[stream.position++];
+    dest[stored++] = c;
+    if (c == '\n') break;
+  }
+  dest[stored] = '\0';
+  return dest;
+}
+
+// The filling form of readLine: `text`'s current length sets the first window (at least 80);
+// returns true when a line was stored in `text` (its length is the line's), false when the input
+// ended before any byte of a new line (text empty).
+inline bool readLine(MemoryStream& stream, std::string& text) {
+  // 1. The first window: the text's length, at least 80 bytes, from byte 0.
+  std::size_t size = text.size() < 80 ? 80 : text.size();
+  std::size_t start = 0;
+  text.resize(size);
+  for (;;) {
+    // 2. Fill the window with "\n", so that the bytes fgets leaves alone are told apart.
+    std::memset(&text[start], '\n', size);
+
+    // 3. One fgets into the window (the model knows neither EINTR nor read errors, so a null
+    // result means the input has ended).
+    const bool ok = fgetsModel(&text[start], static_cast<int>(size), stream) != nullptr;
+
+    // Mend: a null result in a continuation window means the input ended exactly where the
+    // window begins; every byte before the window belongs to the line, whatever the last one is.
+    // (Left to step 6, a last byte "\r" or NUL there would be taken for a line end or for fgets's
+    // terminator and lost.)
+    if (!ok && start > 0) {
+      text.resize(start);
+      return true;
+    }
+
+    // 4. The first "\n" of the window.
+    const void* found = std::memchr(&text[start], '\n', size);
+
+    // 5. None: fgets filled the window, its NUL in the last byte. The next window, 128 bytes,
+    // begins on that NUL.
+    if (found == nullptr) {
+      start = start + size - 1;
+      size = 128;
+      text.resize(start + 128);
+      continue;
+    }
+
+    // 6. nl counts from the start of the text.
+    const std::size_t nl = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    std::size_t length;
+    bool result;
+    if (nl > 0 && text[nl - 1] == '\r') {
+      // 6.1. "\r\n": both go.
+      length = nl - 1;
+      result = nl > 1 ? true : ok;
+    } else if (nl > 0 && text[nl - 1] == '\0') {
+      if (nl < start + size - 1 && text[nl + 1] == '\0') {
+        // 6.2. A "\n" read from the input, with fgets's NUL after it: the NUL before it is a
+        // byte of the line.
+        length = nl;
+        result = true;
+      } else {
+        // 6.2. A fill "\n" after fgets's NUL: a last line without line end ends before that NUL.
+        length = nl - 1;
+        result = nl - 1 > 0 ? true : ok;
+      }
+    } else {
+      // 6.3. A plain line end.
+      length = nl;
+      result = nl > 0 ? true : ok;
+    }
+    text.resize(length);
+    return result;
+  }
+}
+
+// Every line that successive calls of readLine give, the text reused from call to call as a caller
+// would reuse it, its length before the first call being `firstLength` (filled with 'x').
+inline std::vector<std::string> readAllLines(std::string_view input, std::size_t firstLength) {
+  std::vector<std::string> lines;
+  MemoryStream stream{input, 0};
+  std::string text(firstLength, 'x');
+  while (readLine(stream, text))
+    lines.push_back(text);
+  return lines;
+}
+
+}  // namespace oracle
