@@ -1,5 +1,6 @@
 // The line reader on arbitrary byte streams, read through a real FILE*, must
-// give what a plain line splitter gives.
+// give what the step-by-step model of its window rules (oracle/rules.h) gives,
+// and what a plain line splitter gives.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "console/syncio.h"
 #include "failure/error.h"
+#include "fuzz/oracle/compare.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.push_back(line);
   std::fclose(stream);
   if (failure::propagating() || !line.empty()) std::abort();
+  oracle::compareLines(bytes, firstWindow, oracle::abortOnDifference);
   if (lines != splitLines(bytes)) {
     std::fprintf(stderr, "line reader and splitter disagree\n");
     std::abort();

@@ -1,6 +1,7 @@
-// The number parsers on arbitrary bytes, checked against an oracle written
-// apart from them: a plain recogniser of the two grammars, and std::from_chars
-// for the values.
+// The number parsers on arbitrary bytes, checked against oracles written
+// apart from them: the step-by-step model of the rules (oracle/rules.h) for
+// every count, value, failure and the caller's number; a plain recogniser of
+// the two grammars; and std::from_chars for correctly rounded values.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "console/parseutils.h"
 #include "console/strutils.h"
 #include "failure/error.h"
+#include "fuzz/oracle/compare.h"
 
 namespace {
 
@@ -196,13 +198,19 @@ void checkDecimal(std::string_view text) {
   long double leading = 0;
   const bool nonZero = leadingExponent(plain, leading);
   if (!nonZero) {
-    // A zero mantissa: a zero, whose sign the text gives, except that beyond
-    // an effective exponent of +-999 it is always +0.0. No mantissa digits at
-    // all: signed on the fast path (effective exponents -22 to 37), else +0.0.
+    // A zero mantissa: +0.0 beyond an effective exponent of +-999. Within it
+    // the zero has the text's sign: the fast path multiplies a signed zero,
+    // and the slow path's conversion text holds every digit before the
+    // exponent, the zeros that open a fraction included. Only a text with no
+    // digit at all gives +0.0 on the slow path (effective exponents outside
+    // -22 to 37, where the fast path does not apply to zero digits).
     const long double e = effectiveExponent(plain);
-    // (Zeros that open a fraction with no integer digits are no mantissa digits.)
-    const bool hasDigits = !body.empty() && digit(body[0]);
-    const bool signedZero = hasDigits ? std::fabs(e) <= 999 : (e >= -22 && e <= 37);
+    bool anyDigit = false;
+    for (const char c : body) {
+      if (c == 'e' || c == 'E') break;
+      anyDigit = anyDigit || digit(c);
+    }
+    const bool signedZero = std::fabs(e) <= 999 && (anyDigit || (e >= -22 && e <= 37));
     if (!sameBits(value, negative && signedZero ? -0.0 : 0.0)) fail("wrong zero");
     return;
   }
@@ -225,15 +233,17 @@ void checkDecimal(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  oracle::compareParsers(text, oracle::abortOnDifference);
   checkWhole(text);
   checkDecimal(text);
-  // Prefix forms on every suffix-cut of short inputs: they must stay inside
-  // the run and never raise anything but the range failure.
+  // Every cut of a short input, as a scanner meets a text whose number ends
+  // early: the same as the rules, and never a count beyond the run.
   if (size <= 64) {
     for (std::size_t n = 0; n <= size; ++n) {
       std::int64_t whole = 0;
       double decimal = 0;
       const std::string_view run = text.substr(0, n);
+      if (size <= 24) oracle::compareParsers(run, oracle::abortOnDifference);
       const std::int64_t wholeCount = console::parseInt(run, whole);
       tookValueError();
       const std::int64_t decimalCount = console::parseFloat(run, decimal);

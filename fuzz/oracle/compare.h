@@ -1,0 +1,197 @@
+// The product's parsers and line reader compared with the model of the rules
+// (rules.h): the counts, the values bit for bit (any NaN equal to any NaN),
+// the caller's number after a prefix form, the failure's kind, message and
+// raise site, and the lines. Every difference goes to a report function.
+// Shared by the fuzz targets and the exhaustive test of short texts.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/parseutils.h"
+#include "console/strutils.h"
+#include "console/syncio.h"
+#include "failure/error.h"
+#include "fuzz/oracle/rules.h"
+
+namespace oracle {
+
+// What was compared, the text, the product's outcome and the rules'.
+using Report = void (*)(const char* what, std::string_view text, const std::string& got,
+                        const std::string& wanted);
+
+// The text with every byte outside printable ASCII as \xNN, in quotes.
+inline std::string shown(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f && c != '"' && c != '\\') {
+      out += c;
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", u);
+      out += escape;
+    }
+  }
+  return out + "\"";
+}
+
+inline std::string bits(double v) {
+  if (std::isnan(v)) return "nan";
+  char out[48];
+  std::snprintf(out, sizeof out, "%a", v);
+  return out;
+}
+inline bool sameValue(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The travelling failure of the product as the model describes one, taken by
+// a handler so that the next raise starts clean (and reuses the object).
+inline std::optional<Failure> takeFailure() {
+  if (!failure::propagating()) return std::nullopt;
+  const failure::Error& e = *failure::currException();
+  Failure f{std::string(e.kindName), e.message, {}, {}, 0};
+  if (e.kind != failure::Kind::ValueError) f.kindName += " (kind other than ValueError)";
+  if (e.trace.size() == 1) {
+    f.procedure = e.trace[0].procedure;
+    f.file = e.trace[0].file;
+    f.line = e.trace[0].line;
+  }
+  if (failure::take(e.kind)) failure::finishHandler();
+  return f;
+}
+
+inline std::string described(const std::optional<Failure>& f) {
+  if (!f) return "no failure";
+  return f->kindName + " \"" + shown(f->message) + "\" at " + f->procedure + " " + f->file + "(" +
+         std::to_string(f->line) + ")";
+}
+inline bool same(const std::optional<Failure>& a, const std::optional<Failure>& b) {
+  if (!a || !b) return !a && !b;
+  return a->kindName == b->kindName && a->message == b->message && a->procedure == b->procedure &&
+         a->file == b->file && a->line == b->line;
+}
+
+// Both whole-text parsers, both prefix forms and both scanners on `text`.
+inline void compareParsers(std::string_view text, Report differ) {
+  {  // parseInt, whole text
+    const std::int64_t value = console::parseInt(text);
+    const auto raised = takeFailure();
+    const WholeText want = parseIntText(text);
+    if (!same(raised, want.failure))
+      differ("parseInt", text, described(raised), described(want.failure));
+    if (!raised && want.value && value != *want.value) {
+      differ("parseInt value", text, std::to_string(value), std::to_string(*want.value));
+    }
+  }
+  {  // parseFloat, whole text
+    const double value = console::parseFloat(text);
+    const auto raised = takeFailure();
+    const DecimalText want = parseFloatText(text);
+    if (!same(raised, want.failure)) {
+      differ("parseFloat", text, described(raised), described(want.failure));
+    }
+    if (!raised && want.value && !sameValue(value, *want.value)) {
+      differ("parseFloat value", text, bits(value), bits(*want.value));
+    }
+  }
+  {  // parseInt, prefix form: count, the caller's number, the range failure
+    std::int64_t number = 4242;
+    const std::int64_t count = console::parseInt(text, number);
+    const auto raised = takeFailure();
+    const WholePrefix want = parseIntPrefix(text, 4242);
+    if (!same(raised, want.failure)) {
+      differ("prefix parseInt", text, described(raised), described(want.failure));
+    } else if (!raised && (count != want.count || number != want.number)) {
+      differ("prefix parseInt", text, std::to_string(count) + " " + std::to_string(number),
+             std::to_string(want.count) + " " + std::to_string(want.number));
+    }
+  }
+  {  // parseFloat, prefix form
+    double number = 0.25;
+    const std::int64_t count = console::parseFloat(text, number);
+    const auto raised = takeFailure();
+    const DecimalPrefix want = parseFloatPrefix(text, 0.25);
+    if (raised || count != want.count || !sameValue(number, want.number)) {
+      differ("prefix parseFloat", text,
+             raised ? described(raised) : std::to_string(count) + " " + bits(number),
+             std::to_string(want.count) + " " + bits(want.number));
+    }
+  }
+  {  // the whole-number scanner
+    std::int64_t number = 4242;
+    const std::int64_t count = console::rawParseInt(text, number);
+    const bool raised = takeFailure().has_value();
+    const WholeScan want = scanWhole(text);
+    if (raised != want.outOfRange || (!raised && count != want.count) ||
+        (!raised && count != 0 && number != want.value)) {
+      differ("rawParseInt", text,
+             raised ? "range failure" : std::to_string(count) + " " + std::to_string(number),
+             want.outOfRange ? "range failure"
+                             : std::to_string(want.count) + " " + std::to_string(want.value));
+    }
+  }
+  {  // the decimal scanner: its number is written only with a count
+    double number = 0.25;
+    const std::int64_t count = console::parseBiggestFloat(text, number);
+    const bool raised = takeFailure().has_value();
+    const DecimalScan want = scanDecimal(text);
+    const double wantNumber = want.count != 0 ? want.value : 0.25;
+    if (raised || count != want.count || !sameValue(number, wantNumber)) {
+      differ("parseBiggestFloat", text,
+             raised ? "a failure" : std::to_string(count) + " " + bits(number),
+             std::to_string(want.count) + " " + bits(wantNumber));
+    }
+  }
+}
+
+// The product's line reader on a real stream holding `input`, the text
+// reused from call to call, starting with `firstLength` bytes.
+inline std::vector<std::string> productLines(const std::string& input, std::size_t firstLength) {
+  std::FILE* stream = input.empty() ? std::fopen("/dev/null", "r")
+                                    : fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+  if (stream == nullptr) {
+    std::perror("fmemopen");
+    std::abort();
+  }
+  std::vector<std::string> lines;
+  std::string line(firstLength, 'x');
+  while (console::readLine(stream, line))
+    lines.push_back(line);
+  std::fclose(stream);
+  if (takeFailure()) lines.push_back("(a failure)");
+  return lines;
+}
+
+// The lines of `input` as the product and the rules read them, the text
+// handed to the reader starting with `firstLength` bytes.
+inline void compareLines(const std::string& input, std::size_t firstLength, Report differ) {
+  const std::vector<std::string> got = productLines(input, firstLength);
+  const std::vector<std::string> want = readAllLines(input, firstLength);
+  if (got == want) return;
+  std::string g, w;
+  for (const auto& l : got)
+    g += shown(l) + " ";
+  for (const auto& l : want)
+    w += shown(l) + " ";
+  differ("readLine", input, g, w);
+}
+
+// A report for the fuzz targets: the difference on standard error, then abort.
+inline void abortOnDifference(const char* what, std::string_view text, const std::string& got,
+                              const std::string& wanted) {
+  std::fprintf(stderr, "%s of %s: product %s, rules %s\n", what, shown(text).c_str(), got.c_str(),
+               wanted.c_str());
+  std::abort();
+}
+
+}  // namespace oracle
