@@ -55,6 +55,20 @@ TEST(Signals, FatalSignalsWriteTheirMessageAndKill) {
   }
 }
 
+TEST(Signals, WithStandardErrorClosedTheSignalStillEndsTheProgram) {
+  for (const FatalSignal& s : kFatalSignals) {
+    RunOptions o;
+    o.keepStdinOpen = true;
+    o.closeStderr = true;
+    o.signal = s.sig;
+    o.signalWhen = expected::kOpening;
+    const auto r = run(o);
+    EXPECT_EQ(r.out, expected::kOpening) << s.message;
+    EXPECT_EQ(r.err, "") << s.message;
+    EXPECT_TRUE(r.killedBy(s.sig)) << s.message << r.describe();
+  }
+}
+
 TEST(Signals, OtherSignalsKeepTheirInheritedAction) {
   for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGBUS}) {
     const auto r = signalWhileWaiting(sig, "100\n", expected::kHours);
