@@ -4,7 +4,8 @@
  *   measure time RUNS INPUT PROGRAM...
  *     Starts each program with standard input from INPUT and standard output
  *     and error on /dev/null, and waits for it. Prints one line per program:
- *     its path, the median and the mean spawn-to-exit time in microseconds.
+ *     its path, the median and the mean spawn-to-exit time in microseconds,
+ *     and the median over the rounds of its time over the first program's.
  *
  *   measure memory RUNS ANSWERS MARKER PROGRAM...
  *     Gives each program the lines of ANSWERS through a pipe but holds back
@@ -99,11 +100,19 @@ static int timeMain(int runs, const char* input, int programs, char** paths) {
       checkExit(paths[p], status);
     }
   }
+  /* The ratio of each run's time to the first program's in the same round:
+   * a change of the machine's pace between rounds falls on both sides of it.
+   * All are taken before median() sorts the times. */
+  double* ratios = calloc((size_t)runs * programs, sizeof *ratios);
+  for (int p = 0; p < programs; ++p)
+    for (int i = 0; i < runs; ++i)
+      ratios[p * runs + i] = times[p * runs + i] / times[i];
   for (int p = 0; p < programs; ++p) {
     double *t = times + p * runs, sum = 0;
     for (int i = 0; i < runs; ++i)
       sum += t[i];
-    printf("%s %.2f %.2f\n", paths[p], median(t, runs), sum / runs);
+    printf("%s %.2f %.2f %.4f\n", paths[p], median(t, runs), sum / runs,
+           median(ratios + p * runs, runs));
   }
   return 0;
 }
