@@ -3,9 +3,24 @@
  * writes (one write per line) and reads the same lines with the same stdio
  * reads, but validates nothing: an answer counts as accepted when its first
  * byte is a digit or a '-', which is true of every accepted answer in the
- * benchmark inputs, and the result line is the one for 100, 5, 30 and 0.12. */
+ * benchmark inputs, and the result line is the one for 100, 5, 30 and 0.12.
+ *
+ * Built with -DFLOOR_BALLAST_KIB=N, it also writes to every page of an N KiB
+ * static buffer before the dialogue: a program of known larger footprint, to
+ * show that the memory figures of the benchmarks tell such programs apart. */
 #include <stdio.h>
 #include <string.h>
+
+#ifdef FLOOR_BALLAST_KIB
+static volatile char ballast[FLOOR_BALLAST_KIB * 1024];
+
+static void touchBallast(void) {
+  for (size_t i = 0; i < sizeof ballast; i += 4096)
+    ballast[i] = 1;
+}
+#else
+static void touchBallast(void) {}
+#endif
 
 static void line(const char* text) {
   fwrite(text, strlen(text), 1, stdout);
@@ -26,6 +41,7 @@ static int answer(const char* question, const char* complaint) {
 }
 
 int main(void) {
+  touchBallast();
   static const char* const questions[] = {"Watts?\n", "\nNumber of hours of usage per day?\n",
                                           "\nNumber of days of usage?\n",
                                           "\nElectrical rate per kilowatt hour?\n"};
