@@ -35,15 +35,15 @@ TEST(Faults, OutOfMemoryAtEveryPoint) {
   RunOptions o = longAnswers();
   ASSERT_EQ(run(o).out, normal);
 
-  // Below some limit the kernel cannot even start the program; from the
-  // first limit at which it starts, every outcome is the complete output or
-  // the out-of-memory stop, up to a limit at which the dialogue completes.
+  // Below some limit the program cannot even start (the kernel or the
+  // dynamic loader gives up); from the first limit at which it starts, every
+  // outcome is the complete output or the out-of-memory stop, up to a limit
+  // at which the dialogue completes.
   rlim_t limit = 64 * kKiB;
   for (;; limit += 64 * kKiB) {
     ASSERT_LT(limit, 64 * 1024 * kKiB) << "never started";
     o.addressSpace = limit;
-    const RunResult r = run(o);
-    if (!WIFSIGNALED(r.status) || !r.out.empty()) break;
+    if (!run(o).neverStarted()) break;
   }
   int stops = 0;
   for (;; limit += 64 * kKiB) {

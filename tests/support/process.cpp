@@ -110,6 +110,12 @@ bool underSanitizer() {
   return false;
 }
 
+bool RunResult::neverStarted() const {
+  if (!out.empty()) return false;
+  if (WIFSIGNALED(status)) return true;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
+         err.find(": error while loading shared libraries: ") != std::string::npos;
+}
 bool RunResult::exited(int code) const {
   return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }

@@ -52,6 +52,10 @@ struct RunResult {
   long maxRssKiB = 0;
   bool exited(int code) const;
   bool killedBy(int signal) const;
+  // Whether the program never ran under a limit of its memory, all before
+  // its first output: the kernel killed it in exec, or the dynamic loader
+  // could not map its libraries.
+  bool neverStarted() const;
   std::string describe() const;  // for failure messages
 };
 
