@@ -29,6 +29,11 @@ RunOptions longAnswers() {
 
 TEST(Faults, OutOfMemoryAtEveryPoint) {
   if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
+  if (testing_support::underEmulator()) {
+    GTEST_SKIP() << "qemu-user holds 32 MiB of the address space for the heap while it loads the "
+                    "program and frees them as the program starts: at the first limit at which "
+                    "it starts, the whole dialogue already fits";
+  }
   const std::string normal = expected::kOpening + expected::wholeComplaint("Watts") +
                              expected::kWatts + expected::kHours + expected::kDays +
                              expected::kRate + expected::result("100", "5", "30", "1.8");

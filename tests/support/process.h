@@ -75,4 +75,7 @@ const char* binary();
 // space that a resource limit would refuse.
 bool underSanitizer();
 
+// Whether the binary is a cross build that runs under an emulator (qemu-user).
+bool underEmulator();
+
 }  // namespace testing_support
