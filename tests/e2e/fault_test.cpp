@@ -29,21 +29,26 @@ RunOptions longAnswers() {
 
 TEST(Faults, OutOfMemoryAtEveryPoint) {
   if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
+  if (testing_support::underEmulator()) {
+    GTEST_SKIP() << "qemu-user holds 32 MiB of the address space for the heap while it loads the "
+                    "program and frees them as the program starts: at the first limit at which "
+                    "it starts, the whole dialogue already fits";
+  }
   const std::string normal = expected::kOpening + expected::wholeComplaint("Watts") +
                              expected::kWatts + expected::kHours + expected::kDays +
                              expected::kRate + expected::result("100", "5", "30", "1.8");
   RunOptions o = longAnswers();
   ASSERT_EQ(run(o).out, normal);
 
-  // Below some limit the kernel cannot even start the program; from the
-  // first limit at which it starts, every outcome is the complete output or
-  // the out-of-memory stop, up to a limit at which the dialogue completes.
+  // Below some limit the program cannot even start (the kernel or the
+  // dynamic loader gives up); from the first limit at which it starts, every
+  // outcome is the complete output or the out-of-memory stop, up to a limit
+  // at which the dialogue completes.
   rlim_t limit = 64 * kKiB;
   for (;; limit += 64 * kKiB) {
     ASSERT_LT(limit, 64 * 1024 * kKiB) << "never started";
     o.addressSpace = limit;
-    const RunResult r = run(o);
-    if (!WIFSIGNALED(r.status) || !r.out.empty()) break;
+    if (!run(o).neverStarted()) break;
   }
   int stops = 0;
   for (;; limit += 64 * kKiB) {

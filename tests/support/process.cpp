@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace testing_support {
@@ -60,13 +61,47 @@ void readChunk(int& fd, std::string& chunk) {
   if (o.closeStderr) close(2);
   for (int fd = 3; fd < 1024; ++fd)
     close(fd);
+#ifdef WATTCOST_EMULATOR
+  // A cross-built program runs as the emulator's argument. This test program
+  // runs under qemu-user as well, which ignores its setrlimit of RLIMIT_AS
+  // (the limit would bind qemu's own allocations too); qemu's -R, the size of
+  // the address space it gives the program, is the limit there.
+  const char* const emulator[] = {WATTCOST_EMULATOR};
+  const char* argv[std::size(emulator) + 4] = {};
+  std::size_t argc = 0;
+  for (const char* word : emulator)
+    argv[argc++] = word;
+  char size[32];
+  if (o.addressSpace) {
+    std::snprintf(size, sizeof size, "%llu", static_cast<unsigned long long>(*o.addressSpace));
+    argv[argc++] = "-R";
+    argv[argc++] = size;
+  }
+  argv[argc] = binary();
+#else
   if (o.addressSpace) {
     const rlimit limit{*o.addressSpace, *o.addressSpace};
     setrlimit(RLIMIT_AS, &limit);
   }
-  char* argv[] = {const_cast<char*>(binary()), nullptr};
-  execv(binary(), argv);
+  const char* argv[] = {binary(), nullptr};
+#endif
+  execv(argv[0], const_cast<char* const*>(argv));
   _exit(127);
+}
+
+// After a fatal signal of the program, qemu-user writes a line of its own,
+// "qemu: uncaught target signal 11 (Segmentation fault) - core dumped", to
+// standard error as it kills itself. Under the emulator exactly that line,
+// the last one of a process killed by a signal, is removed, so that the
+// program's own output is compared as on real hardware.
+void dropEmulatorLine(std::string& err, int status) {
+  if (!underEmulator() || !WIFSIGNALED(status)) return;
+  const std::string prefix = "qemu: uncaught target signal ";
+  const std::size_t at = err.rfind(prefix);
+  if (at == std::string::npos || (at > 0 && err[at - 1] != '\n')) return;
+  const std::size_t end = err.find('\n', at);
+  if (end == std::string::npos || end + 1 != err.size()) return;
+  err.erase(at);
 }
 
 // Feeds the chunks of standard input a piece at a time.
@@ -117,6 +152,20 @@ bool underSanitizer() {
   return false;
 }
 
+bool underEmulator() {
+#ifdef WATTCOST_EMULATOR
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool RunResult::neverStarted() const {
+  if (!out.empty()) return false;
+  if (WIFSIGNALED(status)) return true;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
+         err.find(": error while loading shared libraries: ") != std::string::npos;
+}
 bool RunResult::exited(int code) const {
   return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
@@ -254,6 +303,7 @@ RunResult run(const RunOptions& o) {
   rusage usage{};
   check(wait4(pid, &result.status, 0, &usage) == pid, "wait4");
   result.maxRssKiB = usage.ru_maxrss;
+  dropEmulatorLine(result.err, result.status);
   return result;
 }
 
@@ -303,6 +353,7 @@ RunResult runOnTerminalAndInterrupt(const std::string& typedFirst, const std::st
   if (errFd >= 0) close(errFd);
   rusage usage{};
   check(wait4(pid, &result.status, 0, &usage) == pid, "wait4");
+  dropEmulatorLine(result.err, result.status);
   result.out = screen;
   return result;
 }

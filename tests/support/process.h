@@ -66,6 +66,10 @@ struct RunResult {
   long maxRssKiB = 0;
   bool exited(int code) const;
   bool killedBy(int signal) const;
+  // Whether the program never ran under a limit of its memory, all before
+  // its first output: the kernel killed it in exec, or the dynamic loader
+  // could not map its libraries.
+  bool neverStarted() const;
   std::string describe() const;  // for failure messages
 };
 
@@ -84,5 +88,8 @@ const char* binary();
 // Whether the binary runs under AddressSanitizer, which reserves address
 // space that a resource limit would refuse.
 bool underSanitizer();
+
+// Whether the binary is a cross build that runs under an emulator (qemu-user).
+bool underEmulator();
 
 }  // namespace testing_support
