@@ -139,6 +139,14 @@ void echoBinSafe(std::initializer_list<std::string_view> pieces) {
   }
   if (std::fwrite("\n", 1, 1, stdout) != 1) noteWriteFailure();
   if (std::fflush(stdout) != 0) noteWriteFailure();
+  // On a line-buffered stream (a terminal) stdio writes the line within
+  // fwrite, and when that write fails it drops the buffer but reports the
+  // fwrite as done, and the flush finds nothing left to fail: only the
+  // stream's error indicator tells. It is cleared for the next line.
+  if (std::ferror(stdout) != 0) {
+    noteWriteFailure();
+    std::clearerr(stdout);
+  }
   funlockfile(stdout);
 }
 
@@ -149,6 +157,7 @@ int firstWriteError() noexcept {
 void useBlockingStreams() noexcept {
   clearNonBlocking(STDIN_FILENO);
   clearNonBlocking(STDOUT_FILENO);
+  clearNonBlocking(STDERR_FILENO);
 }
 
 }  // namespace console

@@ -2,6 +2,7 @@
 // terminals, slow readers, sockets that time out, and output that is lost.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,54 @@ TEST(Streams, NonBlockingOutputWithASlowReaderLosesNothing) {
   EXPECT_TRUE(r.out == wanted) << "the output differs from the blocking one";
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.exited(0)) << r.describe();
+}
+
+TEST(Streams, NonBlockingFullStandardErrorLosesNoReport) {
+  // Standard error is non-blocking and full when the program starts, and
+  // its reader starts late: the report, the write-error line and a signal's
+  // message wait for room instead of being dropped.
+  const std::string fill(4096, testing_support::kStderrFill);
+  const struct {
+    const char* name;
+    std::string input;
+    const char* stdoutPath;
+    int signal;
+    std::string err;
+  } cases[] = {
+      {"end of input", "100\n", nullptr, 0, expected::kEofReport},
+      {"lost output", "100\n5\n30\n0.12\n", "/dev/full", 0, expected::kWriteErrorFull},
+      {"SIGINT", "", nullptr, SIGINT, "SIGINT: Interrupted by Ctrl-C.\n"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.input = {{c.input}};
+    if (c.stdoutPath != nullptr) o.stdoutPath = c.stdoutPath;
+    o.stderrNonBlocking = true;
+    o.stderrFull = true;
+    o.readerDelayMs = 300;
+    if (c.signal != 0) {
+      o.keepStdinOpen = true;
+      o.signal = c.signal;
+      o.signalWhen = expected::kOpening;
+    }
+    const RunResult r = run(o);
+    EXPECT_EQ(r.err, fill + c.err) << c.name;
+    EXPECT_TRUE(c.signal != 0 ? r.killedBy(c.signal) : r.exited(1))
+        << c.name << ": " << r.describe();
+  }
+}
+
+TEST(Streams, ATerminalThatGoesAwayIsLostOutput) {
+  // The terminal on standard output hangs up before the result line: its
+  // writes fail with EIO, which stdio notes only in the stream's error
+  // indicator on a line-buffered stream.
+  RunOptions o;
+  o.input = {{"100\n5\n30\n"}, {"0.12\n", 1, 300}};
+  o.stdoutTerminal = true;
+  o.hangUpWhen = "Electrical rate per kilowatt hour?";
+  const RunResult r = run(o);
+  EXPECT_EQ(r.err, "wattcost: write error: Input/output error\n");
+  EXPECT_TRUE(r.exited(1)) << r.describe();
 }
 
 TEST(Streams, ReadThatTimesOutOnABlockingSocketIsAReadError) {

@@ -203,6 +203,34 @@ void setNonBlocking(int fd) {
   check(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
 }
 
+// The program's standard output and the end this side reads from.
+void makeStdout(const RunOptions& o, int ends[2]) {
+  if (o.stdoutTerminal) {
+    int master = -1, slave = -1;
+    check(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    ends[0] = master;
+    ends[1] = slave;
+  } else {
+    check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+  }
+}
+
+// Shrinks the pipe to one page and fills it; returns the bytes written.
+std::size_t fillPipe(int writeEnd) {
+  check(fcntl(writeEnd, F_SETPIPE_SZ, 4096) >= 0, "F_SETPIPE_SZ");
+  const int flags = fcntl(writeEnd, F_GETFL);
+  setNonBlocking(writeEnd);
+  const std::string fill(4096, kStderrFill);
+  std::size_t filled = 0;
+  for (ssize_t n; (n = write(writeEnd, fill.data(), fill.size())) > 0;)
+    filled += static_cast<std::size_t>(n);
+  check(errno == EAGAIN, "write");
+  check(fcntl(writeEnd, F_SETFL, flags) == 0, "fcntl");
+  return filled;
+}
+
 int millisecondsSince(std::chrono::steady_clock::time_point start) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - start)
@@ -213,9 +241,12 @@ RunResult run(const RunOptions& o) {
   signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   makeStdin(o, in);
-  check(pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0, "pipe");
+  makeStdout(o, out);
+  check(pipe2(err, O_CLOEXEC) == 0, "pipe");
+  if (o.stderrFull) fillPipe(err[1]);
   if (o.stdinNonBlocking) setNonBlocking(in[0]);
   if (o.stdoutNonBlocking) setNonBlocking(out[1]);
+  if (o.stderrNonBlocking) setNonBlocking(err[1]);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   check(pid >= 0, "fork");
@@ -252,7 +283,7 @@ RunResult run(const RunOptions& o) {
     }
     pollfd fds[3] = {{inFd, static_cast<short>(mayWrite ? POLLOUT : 0), 0},
                      {mayRead ? outFd : -1, POLLIN, 0},
-                     {errFd, POLLIN, 0}};
+                     {mayRead ? errFd : -1, POLLIN, 0}};
     if (poll(fds, 3, timeout) < 0) {
       if (errno == EINTR) continue;
       check(false, "poll");
@@ -281,6 +312,9 @@ RunResult run(const RunOptions& o) {
       if (outFd >= 0 && o.stdoutLines) {
         outLines += countOf(chunk, "\n");
         if (outLines >= *o.stdoutLines) closeFd(outFd);
+      }
+      if (outFd >= 0 && !o.hangUpWhen.empty() && countOf(result.out, o.hangUpWhen) > 0) {
+        closeFd(outFd);
       }
     }
     if (errFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {

@@ -52,11 +52,22 @@ struct RunOptions {
   // Standard input is a socket whose receive timeout (SO_RCVTIMEO) is this
   // long, so that a read that waits longer fails with EAGAIN.
   int stdinSocketTimeoutMs = 0;
-  // Start reading standard output only this long after the start.
+  // Start reading standard output and error only this long after the start.
   int readerDelayMs = 0;
+  // Standard output is a pseudo-terminal, which goes away (its master side
+  // is closed) once it has shown `hangUpWhen`.
+  bool stdoutTerminal = false;
+  std::string hangUpWhen;
+  // Standard error is a non-blocking pipe, and/or one that is full when the
+  // program starts (one page, filled with `kStderrFill`).
+  bool stderrNonBlocking = false;
+  bool stderrFull = false;
   // Keep at most this many bytes of standard output (the rest is counted).
   std::size_t keepOutput = std::size_t(1) << 30;
 };
+
+// What a full standard error holds before the program writes to it.
+inline constexpr char kStderrFill = '#';
 
 struct RunResult {
   std::string out;
