@@ -19,39 +19,41 @@ using testing_support::RunResult;
 constexpr rlim_t kKiB = 1024;
 
 // Long answers that make the program allocate at every step: a rejected
-// 1 MiB line, watts with 1 MiB of leading zeros, a rate with 1 MiB of digits
-// (converted through a buffer of its own).
-RunOptions longAnswers() {
+// line, watts with leading zeros, a rate with many digits (converted through
+// a buffer of its own), each `mib` MiB long.
+RunOptions longAnswers(std::size_t mib) {
   RunOptions o;
-  o.input = {{"x", 1 << 20}, {"\n"}, {"0", 1 << 20}, {"100\n5\n30\n0.12"}, {"0", 1 << 20}, {"\n"}};
+  const std::size_t n = mib << 20;
+  o.input = {{"x", n}, {"\n"}, {"0", n}, {"100\n5\n30\n0.12"}, {"0", n}, {"\n"}};
   return o;
 }
 
 TEST(Faults, OutOfMemoryAtEveryPoint) {
   if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
-  if (testing_support::underEmulator()) {
-    GTEST_SKIP() << "qemu-user holds 32 MiB of the address space for the heap while it loads the "
-                    "program and frees them as the program starts: at the first limit at which "
-                    "it starts, the whole dialogue already fits";
-  }
+  // qemu-user keeps 32 MiB of the address space it gives the program free
+  // for the heap until the program starts, so that at the first limit at
+  // which it starts, answers of 1 MiB already fit: there the answers are of
+  // 16 MiB, and the limit grows by 2 MiB a step (each run is slow there).
+  const bool emulated = testing_support::underEmulator();
+  const rlim_t step = emulated ? 2048 * kKiB : 64 * kKiB;
   const std::string normal = expected::kOpening + expected::wholeComplaint("Watts") +
                              expected::kWatts + expected::kHours + expected::kDays +
                              expected::kRate + expected::result("100", "5", "30", "1.8");
-  RunOptions o = longAnswers();
+  RunOptions o = longAnswers(emulated ? 16 : 1);
   ASSERT_EQ(run(o).out, normal);
 
   // Below some limit the program cannot even start (the kernel or the
   // dynamic loader gives up); from the first limit at which it starts, every
   // outcome is the complete output or the out-of-memory stop, up to a limit
   // at which the dialogue completes.
-  rlim_t limit = 64 * kKiB;
-  for (;; limit += 64 * kKiB) {
+  rlim_t limit = step;
+  for (;; limit += step) {
     ASSERT_LT(limit, 64 * 1024 * kKiB) << "never started";
     o.addressSpace = limit;
     if (!run(o).neverStarted()) break;
   }
   int stops = 0;
-  for (;; limit += 64 * kKiB) {
+  for (;; limit += step) {
     ASSERT_LT(limit, 256 * 1024 * kKiB) << "never completed";
     o.addressSpace = limit;
     const RunResult r = run(o);

@@ -163,6 +163,15 @@ bool underEmulator() {
 bool RunResult::neverStarted() const {
   if (!out.empty()) return false;
   if (WIFSIGNALED(status)) return true;
+  // Under qemu-user, the emulator itself gives up before the program runs:
+  // the program does not fit the address space it was given, or its stack
+  // does not.
+  if (underEmulator() && WIFEXITED(status) &&
+      ((WEXITSTATUS(status) == 1 &&
+        err.find(": requires more than reserved virtual address space") != std::string::npos) ||
+       (WEXITSTATUS(status) == 255 && err == "mmap stack: Cannot allocate memory\n"))) {
+    return true;
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
          err.find(": error while loading shared libraries: ") != std::string::npos;
 }
