@@ -77,10 +77,10 @@ inline WholeScan scanWhole(std::string_view run) {
   const std::size_t n = run.size();
   std::size_t pos = 0;
 
-  // 1. An empty run holds no number.
+  // An empty run holds no number.
   if (n == 0) return result;
 
-  // 2. One optional sign; a sign alone is no number.
+  // One optional sign; a sign alone is no number.
   bool negative = false;
   if (run[0] == '+' || run[0] == '-') {
     negative = run[0] == '-';
@@ -88,10 +88,10 @@ inline WholeScan scanWhole(std::string_view run) {
     if (pos == n) return result;
   }
 
-  // 3. A digit must follow.
+  // A digit must follow.
   if (!isDigit(run[pos])) return result;
 
-  // 4. The magnitude is gathered as a negative number, so that it may reach 2^63. Before each
+  // The magnitude is gathered as a negative number, so that it may reach 2^63. Before each
   // digit the bound test: when the accumulator is below (lowest + d) / 10, truncated toward zero,
   // accumulator * 10 - d would fall below the lowest value and the range failure is raised at once.
   std::int64_t accumulator = 0;
@@ -107,7 +107,7 @@ inline WholeScan scanWhole(std::string_view run) {
       ++pos;  // underscores after a digit are skipped
   }
 
-  // 5. Without '-' the accumulator is negated; 2^63 itself only a '-' can keep.
+  // Without '-' the accumulator is negated; 2^63 itself only a '-' can keep.
   if (!negative) {
     if (accumulator == kLowest) {
       result.outOfRange = true;
@@ -118,7 +118,7 @@ inline WholeScan scanWhole(std::string_view run) {
     result.value = accumulator;
   }
 
-  // 6. The count: sign, digits and the underscores after them.
+  // The count: sign, digits and the underscores after them.
   result.count = static_cast<std::int64_t>(pos);
   return result;
 }
@@ -154,8 +154,9 @@ struct DecimalRecord {
   std::int64_t digitCount() const { return integerDigits + fractionDigits; }
 };
 
-// The outcome of steps 1 to 9: either the scan has already ended (a failure with count 0, or a
-// word) with `value` and `count`, or the record is complete and the value is still to compute.
+// The outcome of the gathering part of the scan (sign to effective exponent): either the scan
+// has already ended (a failure with count 0, or a word) with `value` and `count`, or the record
+// is complete and the value is still to compute.
 struct DecimalGather {
   bool finished = false;
   std::int64_t count = 0;
@@ -164,27 +165,27 @@ struct DecimalGather {
   DecimalRecord record;
 };
 
-// Steps 1 to 9 of the decimal scan.
+// The decimal scan up to its value: sign, words, digits, exponent, effective exponent.
 inline DecimalGather gatherDecimal(std::string_view run) {
   DecimalGather g;
   DecimalRecord& r = g.record;
   const std::size_t n = run.size();
   std::size_t pos = 0;
 
-  // 1. An empty run holds no number.
+  // An empty run holds no number.
   if (n == 0) {
     g.finished = true;
     return g;
   }
 
-  // 2. One optional sign.
+  // One optional sign.
   if (run[0] == '+' || run[0] == '-') {
     r.hasSign = true;
     r.sign = run[0] == '-' ? -1.0 : 1.0;
     pos = 1;
   }
 
-  // 3. The words "nan" and "inf", in any mix of cases, looked for only when at least three
+  // The words "nan" and "inf", in any mix of cases, looked for only when at least three
   // characters remain after the sign. What follows a word must not be a letter, digit or '_'.
   if (n - pos >= 3) {
     const char c = run[pos];
@@ -214,10 +215,10 @@ inline DecimalGather gatherDecimal(std::string_view run) {
     }
   }
 
-  // 4. The first digit, if the character at hand is one.
+  // The first digit, if the character at hand is one.
   if (pos < n && isDigit(run[pos])) r.firstDigit = digitValue(run[pos]);
 
-  // 5. Integer part: each digit, then any underscores after it.
+  // Integer part: each digit, then any underscores after it.
   while (pos < n && isDigit(run[pos])) {
     const int d = digitValue(run[pos]);
     ++r.integerDigits;
@@ -227,7 +228,7 @@ inline DecimalGather gatherDecimal(std::string_view run) {
       ++pos;
   }
 
-  // 6. Fraction part.
+  // Fraction part.
   if (pos < n && run[pos] == '.') {
     ++pos;
     if (r.integerDigits == 0) {
@@ -253,14 +254,14 @@ inline DecimalGather gatherDecimal(std::string_view run) {
   }
   r.mantissaEnd = pos;
 
-  // 7. No digit, and nothing consumed but at most the sign: no number. Otherwise (a '.' with
+  // No digit, and nothing consumed but at most the sign: no number. Otherwise (a '.' with
   // only opening zeros or nothing after it) the scan goes on and the value is a zero.
   if (r.digitCount() == 0 && (pos == 0 || (pos == 1 && r.hasSign))) {
     g.finished = true;
     return g;
   }
 
-  // 8. Exponent: only when the marker and at least one more character remain. After the marker
+  // Exponent: only when the marker and at least one more character remain. After the marker
   // and its optional sign a digit must follow, or the whole scan fails. A marker that is the last
   // character is left unconsumed.
   if (n - pos >= 2 && (run[pos] == 'e' || run[pos] == 'E')) {
@@ -290,7 +291,7 @@ inline DecimalGather gatherDecimal(std::string_view run) {
     r.exponent = negativeExponent ? -magnitude : magnitude;
   }
 
-  // 9. Effective exponent: the exponent minus the fraction positions. With the exponent held at
+  // Effective exponent: the exponent minus the fraction positions. With the exponent held at
   // most 2^62 in magnitude and the positions below 2^57 this never wraps.
   r.effectiveExponent = r.exponent - r.fractionPositions;
 
@@ -391,7 +392,7 @@ struct DecimalScan {
 
 inline DecimalScan scanDecimal(std::string_view run) {
   DecimalScan result;
-  // Steps 1 to 9: sign, words, digits, exponent, effective exponent.
+  // Sign, words, digits, exponent, effective exponent.
   const DecimalGather g = gatherDecimal(run);
   if (g.finished) {
     result.count = g.count;
@@ -402,7 +403,7 @@ inline DecimalScan scanDecimal(std::string_view run) {
   const std::int64_t count = static_cast<std::int64_t>(g.pos);
   const std::int64_t e = r.effectiveExponent;
 
-  // 10. Beyond 999: with no non-zero mantissa digit (or none at all) the value is +0.0 whatever
+  // Beyond 999: with no non-zero mantissa digit (or none at all) the value is +0.0 whatever
   // the sign.
   if (e > 999 || e < -999) {
     result.count = count;
@@ -416,11 +417,11 @@ inline DecimalScan scanDecimal(std::string_view run) {
     return result;
   }
 
-  // 11. Fast path: at most 15 digits, or 16 with a first digit of 8 or less, so the mantissa is
+  // Fast path: at most 15 digits, or 16 with a first digit of 8 or less, so the mantissa is
   // below 2^53 and exact as a double.
   const std::int64_t digits = r.digitCount();
   if (digits <= 15 || (digits == 16 && r.firstDigit <= 8)) {
-    // 11.1. One multiplication or division by an exact power of ten does the only rounding.
+    // One multiplication or division by an exact power of ten does the only rounding.
     if (e >= -22 && e <= 22) {
       double value = static_cast<double>(r.mantissa) * r.sign;
       if (e >= 0) {
@@ -432,7 +433,7 @@ inline DecimalScan scanDecimal(std::string_view run) {
       result.value = value;
       return result;
     }
-    // 11.2. Above 22 but at most 22 + s, s = 15 - digits: first the exact product with 10^s
+    // Above 22 but at most 22 + s, s = 15 - digits: first the exact product with 10^s
     // (the mantissa stays below 10^15), then the one rounding product with 10^(E - s).
     const std::int64_t s = 15 - digits;
     if (e > 22 && e <= 22 + s) {
@@ -441,10 +442,10 @@ inline DecimalScan scanDecimal(std::string_view run) {
       result.value = value;
       return result;
     }
-    // 11.3. Otherwise the slow path.
+    // Otherwise the slow path.
   }
 
-  // 12. Slow path: strtod on the conversion text; one without digits gives +0.0.
+  // Slow path: strtod on the conversion text; one without digits gives +0.0.
   result.count = count;
   const std::string text = conversionTextOf(run, r);
   bool hasDigit = false;
@@ -510,33 +511,33 @@ struct DecimalText {
 
 inline WholeText parseIntText(std::string_view text) {
   WholeText result;
-  // 1. The prefix form on the whole text.
+  // The prefix form on the whole text.
   const WholePrefix prefix = parseIntPrefix(text, 0);
-  // 2. The range failure passes on unchanged.
+  // The range failure passes on unchanged.
   if (prefix.failure) {
     result.failure = prefix.failure;
     return result;
   }
-  // 3. Accepted only when the whole non-empty text was consumed.
+  // Accepted only when the whole non-empty text was consumed.
   if (!text.empty() && prefix.count == static_cast<std::int64_t>(text.size())) {
     result.value = prefix.number;
     return result;
   }
-  // 4. Otherwise the message quotes the text byte for byte.
+  // Otherwise the message quotes the text byte for byte.
   result.failure = parseIntFailure(text);
   return result;
 }
 
 inline DecimalText parseFloatText(std::string_view text) {
   DecimalText result;
-  // 1. The prefix form on the whole text (it raises nothing).
+  // The prefix form on the whole text (it raises nothing).
   const DecimalPrefix prefix = parseFloatPrefix(text, 0.0);
-  // 3. Accepted only when the whole non-empty text was consumed.
+  // Accepted only when the whole non-empty text was consumed.
   if (!text.empty() && prefix.count == static_cast<std::int64_t>(text.size())) {
     result.value = prefix.number;
     return result;
   }
-  // 4. Otherwise the message quotes the text byte for byte.
+  // Otherwise the message quotes the text byte for byte.
   result.failure = parseFloatFailure(text);
   return result;
 }
@@ -576,31 +577,31 @@ inline char* fgetsModel(char* dest, int count, MemoryStream& stream) {
 // returns true when a line was stored in `text` (its length is the line's), false when the input
 // ended before any byte of a new line (text empty).
 inline bool readLine(MemoryStream& stream, std::string& text) {
-  // 1. The first window: the text's length, at least 80 bytes, from byte 0.
+  // The first window: the text's length, at least 80 bytes, from byte 0.
   std::size_t size = text.size() < 80 ? 80 : text.size();
   std::size_t start = 0;
   text.resize(size);
   for (;;) {
-    // 2. Fill the window with "\n", so that the bytes fgets leaves alone are told apart.
+    // Fill the window with "\n", so that the bytes fgets leaves alone are told apart.
     std::memset(&text[start], '\n', size);
 
-    // 3. One fgets into the window (the model knows neither EINTR nor read errors, so a null
+    // One fgets into the window (the model knows neither EINTR nor read errors, so a null
     // result means the input has ended).
     const bool ok = fgetsModel(&text[start], static_cast<int>(size), stream) != nullptr;
 
     // Mend: a null result in a continuation window means the input ended exactly where the
     // window begins; every byte before the window belongs to the line, whatever the last one is.
-    // (Left to step 6, a last byte "\r" or NUL there would be taken for a line end or for fgets's
-    // terminator and lost.)
+    // (Left to the line-end rules below, a last byte "\r" or NUL there would be taken for a line
+    // end or for fgets's terminator and lost.)
     if (!ok && start > 0) {
       text.resize(start);
       return true;
     }
 
-    // 4. The first "\n" of the window.
+    // The first "\n" of the window.
     const void* found = std::memchr(&text[start], '\n', size);
 
-    // 5. None: fgets filled the window, its NUL in the last byte. The next window, 128 bytes,
+    // None: fgets filled the window, its NUL in the last byte. The next window, 128 bytes,
     // begins on that NUL.
     if (found == nullptr) {
       start = start + size - 1;
@@ -609,27 +610,27 @@ inline bool readLine(MemoryStream& stream, std::string& text) {
       continue;
     }
 
-    // 6. nl counts from the start of the text.
+    // nl counts from the start of the text.
     const std::size_t nl = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     std::size_t length;
     bool result;
     if (nl > 0 && text[nl - 1] == '\r') {
-      // 6.1. "\r\n": both go.
+      // "\r\n": both go.
       length = nl - 1;
       result = nl > 1 ? true : ok;
     } else if (nl > 0 && text[nl - 1] == '\0') {
       if (nl < start + size - 1 && text[nl + 1] == '\0') {
-        // 6.2. A "\n" read from the input, with fgets's NUL after it: the NUL before it is a
+        // A "\n" read from the input, with fgets's NUL after it: the NUL before it is a
         // byte of the line.
         length = nl;
         result = true;
       } else {
-        // 6.2. A fill "\n" after fgets's NUL: a last line without line end ends before that NUL.
+        // A fill "\n" after fgets's NUL: a last line without line end ends before that NUL.
         length = nl - 1;
         result = nl - 1 > 0 ? true : ok;
       }
     } else {
-      // 6.3. A plain line end.
+      // A plain line end.
       length = nl;
       result = nl > 0 ? true : ok;
     }
