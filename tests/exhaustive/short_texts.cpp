@@ -7,9 +7,10 @@
 //
 //   exhaustive_texts [--length L] [--jobs N]
 //
-// L defaults to 5, N to the number of processors; the texts are shared out
+// L defaults to 5, N to the number of processors it may run on; the texts are shared out
 // among N processes (the failure state is one per process). Prints the
 // counts and the first differences, and exits 1 when there is any.
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,7 +93,9 @@ std::uint64_t checkLines(unsigned job, unsigned jobs) {
 
 int main(int argc, char** argv) {
   std::size_t length = 5;
-  long jobs = sysconf(_SC_NPROCESSORS_ONLN);
+  cpu_set_t allowed;  // the processors this process may run on
+  long jobs = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                  : sysconf(_SC_NPROCESSORS_ONLN);
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--length") == 0) length = std::strtoul(argv[i + 1], nullptr, 10);
     if (std::strcmp(argv[i], "--jobs") == 0) jobs = std::strtol(argv[i + 1], nullptr, 10);
