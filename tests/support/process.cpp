@@ -188,16 +188,19 @@ std::string RunResult::describe() const {
   return d + "; stderr: \"" + err + "\"";
 }
 
+// A pseudo-terminal whose two sides this process does not hand on to the
+// program by accident.
+void openTerminal(int& master, int& slave) {
+  check(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+}
+
 // The two ends of the program's standard input: the program's, and the one
 // this side writes to.
 void makeStdin(const RunOptions& o, int ends[2]) {
   if (o.stdinTerminal) {
-    int master = -1, slave = -1;
-    check(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
-    ends[0] = slave;
-    ends[1] = master;
+    openTerminal(ends[1], ends[0]);
   } else if (o.stdinSocketTimeoutMs > 0) {
     check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0, "socketpair");
     const timeval timeout{o.stdinSocketTimeoutMs / 1000, (o.stdinSocketTimeoutMs % 1000) * 1000};
@@ -215,12 +218,7 @@ void setNonBlocking(int fd) {
 // The program's standard output and the end this side reads from.
 void makeStdout(const RunOptions& o, int ends[2]) {
   if (o.stdoutTerminal) {
-    int master = -1, slave = -1;
-    check(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
-    ends[0] = master;
-    ends[1] = slave;
+    openTerminal(ends[0], ends[1]);
   } else {
     check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
   }
