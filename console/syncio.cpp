@@ -133,16 +133,14 @@ void raiseEOF() {
 void echoBinSafe(std::initializer_list<std::string_view> pieces) {
   flockfile(stdout);
   for (const std::string_view piece : pieces) {
-    if (!piece.empty() && std::fwrite(piece.data(), piece.size(), 1, stdout) != 1) {
-      noteWriteFailure();
-    }
+    if (!piece.empty()) std::fwrite(piece.data(), piece.size(), 1, stdout);
   }
-  if (std::fwrite("\n", 1, 1, stdout) != 1) noteWriteFailure();
-  if (std::fflush(stdout) != 0) noteWriteFailure();
-  // On a line-buffered stream (a terminal) stdio writes the line within
-  // fwrite, and when that write fails it drops the buffer but reports the
-  // fwrite as done, and the flush finds nothing left to fail: only the
-  // stream's error indicator tells. It is cleared for the next line.
+  std::fwrite("\n", 1, 1, stdout);
+  std::fflush(stdout);
+  // Any failed write of the line sets the stream's error indicator, also the
+  // one that a line-buffered stream (a terminal) makes inside fwrite and
+  // still reports as done; errno is still that write's. The indicator is
+  // cleared for the next line.
   if (std::ferror(stdout) != 0) {
     noteWriteFailure();
     std::clearerr(stdout);

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.push_back(line);
   std::fclose(stream);
   if (failure::propagating() || !line.empty()) std::abort();
-  oracle::compareLines(bytes, firstWindow, oracle::abortOnDifference);
+  oracle::compareLines(bytes, lines, firstWindow, oracle::abortOnDifference);
   if (lines != splitLines(bytes)) {
     std::fprintf(stderr, "line reader and splitter disagree\n");
     std::abort();

@@ -172,10 +172,10 @@ inline std::vector<std::string> productLines(const std::string& input, std::size
   return lines;
 }
 
-// The lines of `input` as the product and the rules read them, the text
-// handed to the reader starting with `firstLength` bytes.
-inline void compareLines(const std::string& input, std::size_t firstLength, Report differ) {
-  const std::vector<std::string> got = productLines(input, firstLength);
+// The lines `got` that the product read from `input` against those the rules
+// give, the text handed to the reader starting with `firstLength` bytes.
+inline void compareLines(const std::string& input, const std::vector<std::string>& got,
+                         std::size_t firstLength, Report differ) {
   const std::vector<std::string> want = readAllLines(input, firstLength);
   if (got == want) return;
   std::string g, w;

@@ -81,7 +81,7 @@ std::uint64_t checkLines(unsigned job, unsigned jobs) {
         for (std::size_t i = 0, rest = t; i < tailLength; ++i, rest >>= 2)
           input += kTail[rest & 3];
         for (const std::size_t first : {0, 100})
-          oracle::compareLines(input, first, differ);
+          oracle::compareLines(input, oracle::productLines(input, first), first, differ);
         ++checked;
       }
     }
