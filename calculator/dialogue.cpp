@@ -1,14 +1,13 @@
 #include "calculator/dialogue.h"
 
-#include <cmath>
 #include <cstdio>
 
+#include "calculator/cost.h"
 #include "calculator/termstyle.h"
 #include "console/dollars.h"
 #include "console/strutils.h"
 #include "console/syncio.h"
 #include "failure/error.h"
-#include "failure/fatal.h"
 
 namespace calculator {
 
@@ -34,11 +33,7 @@ struct Dialogue {
   std::int64_t hours = 0;
   std::int64_t days = 0;
   double kwRate = 0.0;
-  std::int64_t watthrsPerDay = 0;
-  double kwh = 0.0;
-  double kwhUsage = 0.0;
-  double energyCost = 0.0;
-  double roundedEnergyCost = 0.0;
+  Cost cost;  // watthrsPerDay, kwh, kwhUsage, energyCost, roundedEnergyCost
 };
 
 template <typename Number, Number (*parse)(std::string_view)>
@@ -71,22 +66,6 @@ Number validatedInput(std::string answer, std::string_view question, std::string
   return !failure::propagating();
 }
 
-// The cost, in exactly these steps; false when watts times hours overflows.
-[[nodiscard]] bool computeCost(Dialogue& d) {
-  if (__builtin_mul_overflow(d.watts, d.hours, &d.watthrsPerDay)) {
-    failure::raiseOverflow();
-    return false;
-  }
-  d.kwh = static_cast<double>(d.watthrsPerDay) / 1000.0;
-  d.kwhUsage = static_cast<double>(d.days) * d.kwh;
-  // The rate enters the product as it is shown: rendered to 16 digits and read back.
-  const double rate = console::parseFloat(console::toText(d.kwRate));
-  if (failure::propagating()) return false;
-  d.energyCost = rate * d.kwhUsage;
-  d.roundedEnergyCost = round(d.energyCost, 2);
-  return true;
-}
-
 }  // namespace
 
 std::int64_t vInputInt(std::string answer, std::string_view question, std::string_view fieldName) {
@@ -97,12 +76,6 @@ std::int64_t vInputInt(std::string answer, std::string_view question, std::strin
 double vInputFloat(std::string answer, std::string_view question, std::string_view fieldName) {
   return validatedInput<double, console::parseFloat>(std::move(answer), question, fieldName,
                                                      kDecimalTail);
-}
-
-double round(double value, std::int64_t places) {
-  if (places == 0) return std::round(value);
-  const double p = std::pow(10.0, static_cast<double>(places));
-  return std::round(value * p) / p;
 }
 
 void runDialogue() {
@@ -127,10 +100,11 @@ void runDialogue() {
   d.kwRate = vInputFloat(std::move(answer), d.prompt, "Electrical Rate");
   if (failure::propagating()) return;
 
-  if (!computeCost(d)) return;
+  d.cost = computeCost(d.watts, d.hours, d.days, d.kwRate);
+  if (failure::propagating()) return;
   console::echoBinSafe({"\n", console::toText(d.watts), " watts, used ", console::toText(d.hours),
                         " hours a day, for ", console::toText(d.days), " days = $",
-                        console::toText(d.roundedEnergyCost), "\n"});
+                        console::toText(d.cost.roundedEnergyCost), "\n"});
 }
 
 }  // namespace calculator

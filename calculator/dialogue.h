@@ -20,7 +20,4 @@ std::int64_t vInputInt(std::string answer, std::string_view question, std::strin
 // The same for a decimal number.
 double vInputFloat(std::string answer, std::string_view question, std::string_view fieldName);
 
-// `value` rounded to `places` decimal places, halfway cases away from zero.
-double round(double value, std::int64_t places);
-
 }  // namespace calculator

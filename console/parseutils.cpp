@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "console/doubleops.h"
 #include "failure/error.h"
 
 namespace console {
@@ -149,12 +150,16 @@ double convert(const DecimalScan& scan) {
   }
   if (digits <= 15 || (digits == 16 && scan.firstDigit <= 8)) {
     // The mantissa is below 2^53 and converts exactly: one rounding at most.
+    // One rounding in IEEE double arithmetic, also where registers are wider
+    // (console/doubleops.h).
     const double m = static_cast<double>(scan.mantissa) * scan.sign;
-    if (e >= 0 && e <= 22) return m * powtens[static_cast<std::size_t>(e)];
-    if (e < 0 && e >= -22) return m / powtens[static_cast<std::size_t>(-e)];
+    if (e >= 0 && e <= 22) return product(m, powtens[static_cast<std::size_t>(e)]);
+    if (e < 0 && e >= -22) return quotient(m, powtens[static_cast<std::size_t>(-e)]);
     const std::int64_t s = 15 - digits;
     if (e > 22 && e <= 22 + s) {
-      return m * powtens[static_cast<std::size_t>(s)] * powtens[static_cast<std::size_t>(e - s)];
+      // The first product is exact: at most 15 digits times 10^s.
+      return product(m * powtens[static_cast<std::size_t>(s)],
+                     powtens[static_cast<std::size_t>(e - s)]);
     }
   }
   return convertSlowly(scan);
