@@ -294,8 +294,7 @@ std::int64_t parseFloat(std::string_view text, double& number) {
 void integerOutOfRangeError() {
   std::unique_ptr<failure::Error> error = failure::newError(failure::Kind::ValueError);
   error->message = "Parsed integer outside of valid range";
-  failure::raiseExceptionEx(std::move(error), "ValueError", "integerOutOfRangeError", "parseutils",
-                            421);
+  failure::raiseExceptionEx(std::move(error), "integerOutOfRangeError", "parseutils", 421);
 }
 
 }  // namespace console
