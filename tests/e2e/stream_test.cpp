@@ -184,3 +184,44 @@ TEST(Streams, LostOutputIsNoSuccess) {
 }
 
 }  // namespace
+
+// Another process that shares the terminal or the pipes may make them
+// non-blocking at any time during the dialogue: a half-typed answer still
+// waits for the rest of its line, and a full output pipe for its reader.
+TEST(Streams, MadeNonBlockingDuringTheDialogue) {
+  const struct {
+    const char* name;
+    std::vector<Chunk> input;
+    int readerDelayMs;
+    std::string out;
+  } cases[] = {
+      {"in the middle of a line",
+       {{"100\n"}, {"1", 1, 150, true}, {"0\n", 1, 150}, {"30\n0.12\n", 1, 50}},
+       0,
+       expected::kOpening + expected::kHours + expected::kDays + expected::kRate +
+           expected::result("100", "10", "30", "3.6")},
+      {"between lines",
+       {{"100\n"}, {"5\n", 1, 150, true}, {"30\n0.12\n", 1, 150}},
+       0,
+       expected::kOpening + expected::kHours + expected::kDays + expected::kRate +
+           expected::result("100", "5", "30", "1.8")},
+      {"with the output pipe full", {{"x\n", 3000}, {"100\n5\n30\n0.12\n", 1, 150, true}}, 400, ""},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.input = c.input;
+    o.readerDelayMs = c.readerDelayMs;
+    const RunResult r = run(o);
+    std::string out = c.out;
+    if (out.empty()) {
+      out = expected::kOpening;
+      for (int i = 0; i < 3000; ++i)
+        out += expected::wholeComplaint("Watts") + expected::kWatts;
+      out += expected::kHours + expected::kDays + expected::kRate +
+             expected::result("100", "5", "30", "1.8");
+    }
+    EXPECT_EQ(r.out, out) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_TRUE(r.exited(0)) << c.name << ": " << r.describe();
+  }
+}
