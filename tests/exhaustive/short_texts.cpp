@@ -27,12 +27,15 @@
 
 namespace {
 
-// Digits that matter as a zero, a first digit up to 8 and above it; the
-// point, both exponent markers, both signs and the underscore; every letter
-// of the two words in both cases and one other letter; a blank, a carriage
-// return, NUL and a byte above 127.
-constexpr char kAlphabet[] = {'0', '1', '5', '8', '9', '.', 'e', 'E', '+', '-',  '_',  'n',
-                              'N', 'a', 'A', 'i', 'I', 'f', 'F', 'x', ' ', '\r', '\0', '\xe9'};
+// Every digit (a zero, the first digits up to 8 and above it); the point,
+// both exponent markers, both signs and the underscore; every letter of the
+// two words in both cases and one other letter; the ASCII neighbours of each
+// class ('/' and ':' of the digits, '@' and '[' of the capitals, '`' and '{'
+// of the small letters, 'z' and 'Z'); a blank, a carriage return, NUL and a
+// byte above 127.
+constexpr char kAlphabet[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8',  '9',  '.',   'e', 'E',
+                              '+', '-', '_', 'n', 'N', 'a', 'A', 'i', 'I',  'f',  'F',   'x', '/',
+                              ':', '@', '[', '`', '{', 'z', 'Z', ' ', '\r', '\0', '\xe9'};
 constexpr std::size_t kLetters = sizeof kAlphabet;
 
 int differences = 0;
