@@ -1,6 +1,6 @@
 // How the program ends when the dialogue cannot complete: end of input, a
-// read error, overflow, exhausted memory. (Lost output is in
-// stream_test.cpp.)
+// read error, overflow. (Lost output is in stream_test.cpp, exhausted memory
+// in fault_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,17 +73,6 @@ TEST(Failure, UnreadableStandardInput) {
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_TRUE(r.exited(1)) << c.name << ": " << r.describe();
   }
-}
-
-TEST(Failure, OutOfMemoryUnderAResourceLimit) {
-  if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
-  RunOptions o;
-  o.input = {{std::string(1 << 20, '5'), 400}, {"\n5\n30\n0.12\n"}};  // a 400 MB answer
-  o.addressSpace = 64u << 20;
-  const auto r = run(o);
-  EXPECT_EQ(r.err, expected::kOutOfMemory);
-  EXPECT_EQ(r.out, expected::kOpening);
-  EXPECT_TRUE(r.exited(1)) << r.describe();
 }
 
 }  // namespace

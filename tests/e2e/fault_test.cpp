@@ -69,6 +69,17 @@ TEST(Faults, OutOfMemoryAtEveryPoint) {
     ASSERT_EQ(normal.compare(0, r.out.size(), r.out), 0) << "at " << limit / kKiB << " KiB";
   }
   EXPECT_GT(stops, 0);
+
+  // A whole number typed as the first answer that is twice as long as all
+  // the memory of the limit at which the dialogue completed: the stop comes
+  // while it is read, after the opening and before anything else.
+  RunOptions tooLong;
+  tooLong.input = {{std::string(1 << 20, '5'), 2 * (limit >> 20) + 1}, {"\n5\n30\n0.12\n"}};
+  tooLong.addressSpace = limit;
+  const RunResult r = run(tooLong);
+  EXPECT_EQ(r.out, expected::kOpening);
+  EXPECT_EQ(r.err, expected::kOutOfMemory);
+  EXPECT_TRUE(r.exited(1)) << r.describe();
 }
 
 TEST(Faults, InputThatNeverEndsALine) {
