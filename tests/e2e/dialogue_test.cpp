@@ -63,15 +63,9 @@ TEST(Dialogue, ResultLines) {
       // give 0.23 and 23.0.
       {"25\n1\n30\n0.3\n", "25", "1", "30", "0.22"},
       {"75\n7\n365\n0.12\n", "75", "7", "365", "22.99"},
-      // A rate whose only digits are zeros opening a fraction keeps its sign;
-      // one with no digit at all, or only zeros beyond 999, is +0.0.
+      // The sign of a zero rate reaches the result line (which texts give
+      // -0.0 and which +0.0 is the parser's table).
       {"100\n5\n30\n-.0e40\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.0e-30\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.00e-30\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.0_0e-30\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.0e-23\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.e-30\n", "100", "5", "30", "0.0"},
-      {"100\n5\n30\n-.0e-2000\n", "100", "5", "30", "0.0"},
   };
   for (const Session& s : sessions) {
     const auto r = runWithInput(s.input);

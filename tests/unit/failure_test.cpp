@@ -147,15 +147,13 @@ TEST(Defects, Messages) {
   }
 }
 
-failure::Error errorAt(std::string file, std::int64_t line, std::string message) {
+// `file` is a literal, as at every raise site: the record refers to it.
+failure::Error errorAt(const char* file, std::int64_t line, std::string message) {
   failure::Error e{};
   e.kind = failure::Kind::EOFError;
   e.kindName = "EOFError";
   e.message = std::move(message);
-  static std::string files[8];
-  static int next = 0;
-  files[next % 8] = std::move(file);
-  e.trace.push_back({"proc", line, files[next++ % 8]});
+  e.trace.push_back({"proc", line, file});
   return e;
 }
 
