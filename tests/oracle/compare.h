@@ -19,7 +19,7 @@
 #include "console/strutils.h"
 #include "console/syncio.h"
 #include "failure/error.h"
-#include "fuzz/oracle/rules.h"
+#include "tests/oracle/rules.h"
 
 namespace oracle {
 
