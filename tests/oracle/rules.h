@@ -1,11 +1,12 @@
-// An independent model of wattcost's number scans and line reader, for tests and fuzz targets
-// that compare the product against it. Every routine follows the rules step by step, with its own
-// loops and buffers, so that a difference between this model and the product points at one of
-// them. Header only; standard C and C++ libraries only.
+// An independent model of wattcost's number scans, number rendering and line reader, for tests
+// and fuzz targets that compare the product against it. Every routine follows the rules step by
+// step, with its own loops and buffers, so that a difference between this model and the product
+// points at one of them. Header only; standard C and C++ libraries only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -542,6 +543,49 @@ inline DecimalText parseFloatText(std::string_view text) {
   // Otherwise the message quotes the text byte for byte.
   result.failure = parseFloatFailure(text);
   return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decimal number to text (the `$` of a double)
+// ---------------------------------------------------------------------------------------------
+
+// snprintf "%.16g" into a 65-byte buffer; a ',' becomes '.'; a text without ',', '.' or ASCII
+// letter gets ".0"; then by the last byte snprintf wrote: "n", "N", "D", "d" or ")" make the
+// text "nan", "F" makes it "-inf" after a leading '-' and "inf" otherwise. (glibc's printf
+// computes the digits with integer arithmetic, so the text does not depend on the machine's
+// floating point.)
+inline std::string decimalText(double value) {
+  char buffer[65];
+  const int written = std::snprintf(buffer, sizeof buffer, "%.16g", value);
+  std::size_t n = written < 0 ? 0 : static_cast<std::size_t>(written);
+  bool hasPoint = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (buffer[i] == ',') buffer[i] = '.';
+    if (buffer[i] == '.' || isLetter(buffer[i])) hasPoint = true;
+  }
+  std::size_t length = n;
+  if (!hasPoint) {
+    buffer[n] = '.';
+    buffer[n + 1] = '0';
+    buffer[n + 2] = '\0';
+    length = n + 2;
+  }
+  if (n > 0) {
+    const char last = buffer[n - 1];
+    if (last == 'n' || last == 'N' || last == 'D' || last == 'd' || last == ')') {
+      std::memcpy(buffer, "nan", 3);
+      length = 3;
+    } else if (last == 'F') {
+      if (buffer[0] == '-') {
+        std::memcpy(buffer, "-inf", 4);
+        length = 4;
+      } else {
+        std::memcpy(buffer, "inf", 3);
+        length = 3;
+      }
+    }
+  }
+  return std::string(buffer, length);
 }
 
 // ---------------------------------------------------------------------------------------------
