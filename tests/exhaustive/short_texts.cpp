@@ -1,5 +1,5 @@
 // Every short text, checked against the independent model of the rules
-// (fuzz/oracle/rules.h): both whole-text parsers, both prefix forms and both
+// (tests/oracle/rules.h): both whole-text parsers, both prefix forms and both
 // scanners on every text of length 0 to L over an alphabet with one member of
 // each class of character that the grammars tell apart; and the line reader
 // on every input of k bytes "a" around each read-window boundary followed by
@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/oracle/compare.h"
+#include "tests/oracle/compare.h"
 
 namespace {
 

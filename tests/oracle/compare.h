@@ -19,7 +19,7 @@
 #include "console/strutils.h"
 #include "console/syncio.h"
 #include "failure/error.h"
-#include "fuzz/oracle/rules.h"
+#include "tests/oracle/rules.h"
 
 namespace oracle {
 
@@ -150,6 +150,13 @@ inline void compareParsers(std::string_view text, Report differ) {
       differ("parseBiggestFloat", text,
              raised ? "a failure" : std::to_string(count) + " " + bits(number),
              std::to_string(want.count) + " " + bits(wantNumber));
+    }
+    // The model's values do not depend on this machine's floating point; its fast path's
+    // operations, run here, must still give the same double, or the machine rounds otherwise
+    // than IEEE double arithmetic (reported as the machine's difference, not the product's).
+    if (want.fastPathOnThisMachine && !sameValue(*want.fastPathOnThisMachine, want.value)) {
+      differ("fast path on this machine (not the product)", text, bits(*want.fastPathOnThisMachine),
+             bits(want.value));
     }
   }
 }
