@@ -404,6 +404,7 @@ TEST(ParseFloat, RoundedOnceEverywhere) {
       {"0.002877", 0x3f6791819d2391d5},
       {"491e-8", 0x3ed4981285e98e79},
       {"8835686773689294e-13", 0x408b9c8ca6b86c37},
+      {"83e25", 0x4585747ab143e353},  // above 10^22: the second product rounds once
   };
   for (const auto& c : cases) {
     const Outcome o = floatOutcome(c.text);
