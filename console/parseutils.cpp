@@ -205,15 +205,6 @@ std::int64_t rawParseInt(std::string_view run, std::int64_t& number) {
 
   // The magnitude is gathered as a negative number, so that it can reach 2^63.
   std::int64_t accumulator = 0;
-  if (end - p <= 18) {
-    // At most 18 digits: the magnitude stays below 10^18, nothing to test.
-    p = walkDigits(p, end, [&](unsigned d) {
-      accumulator = accumulator * 10 - static_cast<std::int64_t>(d);
-      return true;
-    });
-    number = negative ? accumulator : -accumulator;
-    return p - begin;
-  }
   bool outOfRange = false;
   p = walkDigits(p, end, [&](unsigned d) {
     // Either step overflows exactly when accumulator * 10 - d would fall
