@@ -172,21 +172,17 @@ double convert(const DecimalScan& scan) {
   }
   if (digits <= kExactDigits ||
       (digits == kExactDigits + 1 && scan.firstDigit <= kLargestFirstDigit)) {
-    // The mantissa converts exactly, and each case rounds once, in IEEE
-    // double arithmetic also where registers are wider (console/doubleops.h).
+    // The mantissa converts exactly, and each case rounds once, also where
+    // registers are wider (console/doubleops.h sets them to a double's
+    // precision).
     const double m = static_cast<double>(scan.mantissa) * scan.sign;
-    if (e >= 0 && e <= kLargestExactPower) {
-      return product(m, powtens[static_cast<std::size_t>(e)]);
-    }
-    if (e < 0 && e >= -kLargestExactPower) {
-      return quotient(m, powtens[static_cast<std::size_t>(-e)]);
-    }
+    if (e >= 0 && e <= kLargestExactPower) return m * powtens[static_cast<std::size_t>(e)];
+    if (e < 0 && e >= -kLargestExactPower) return m / powtens[static_cast<std::size_t>(-e)];
     // Above 10^22: the digits the mantissa lacks of 15 make room for an exact
     // first product with 10^s, and the second rounds once.
     const std::int64_t s = kExactDigits - digits;
     if (e > kLargestExactPower && e <= kLargestExactPower + s) {
-      return product(m * powtens[static_cast<std::size_t>(s)],
-                     powtens[static_cast<std::size_t>(e - s)]);
+      return m * powtens[static_cast<std::size_t>(s)] * powtens[static_cast<std::size_t>(e - s)];
     }
   }
   return convertSlowly(scan);
