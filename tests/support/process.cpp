@@ -141,8 +141,11 @@ struct InputFeed {
 
 }  // namespace
 
+// The build's program, or the one WATTCOST_BINARY names (an installed
+// /usr/bin/wattcost, for debian/tests).
 const char* binary() {
-  return WATTCOST_BINARY;
+  const char* chosen = std::getenv("WATTCOST_BINARY");
+  return chosen != nullptr && *chosen != '\0' ? chosen : WATTCOST_BINARY;
 }
 
 bool underSanitizer() {
