@@ -77,8 +77,7 @@ enum class Fill {
 // than its buffer (a pipe's is PIPE_BUF) in one piece.
 [[nodiscard]] bool wroteNothing(std::FILE* stream, std::size_t length) {
   struct stat status {};
-  return length < PIPE_BUF && ::fstat(::fileno(stream), &status) == 0 &&
-         S_ISFIFO(status.st_mode);
+  return length < PIPE_BUF && ::fstat(::fileno(stream), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
 int writeError = 0;  // see firstWriteError()
