@@ -1,7 +1,5 @@
 #include "console/syncio.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 
 #include "console/digitsutils.h"
 #include "failure/error.h"
+#include "failure/writeall.h"
 
 namespace console {
 
@@ -19,11 +18,6 @@ namespace {
 
 constexpr std::size_t kFirstWindow = 80;
 constexpr std::size_t kNextWindow = 128;
-
-void clearNonBlocking(int fd) noexcept {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags != -1 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
 
 // How a read of one window ended.
 enum class Fill {
@@ -40,9 +34,7 @@ enum class Fill {
 [[nodiscard]] bool madeBlocking(std::FILE* stream) {
   if (std::ferror(stream) == 0 || errno != EAGAIN) return false;
   const int fd = ::fileno(stream);
-  const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
-  if (flags == -1 || (flags & O_NONBLOCK) == 0) return false;
-  clearNonBlocking(fd);
+  if (fd < 0 || !failure::clearNonBlocking(fd)) return false;
   errno = 0;
   std::clearerr(stream);
   return true;
@@ -55,11 +47,11 @@ enum class Fill {
   for (;;) {
     errno = 0;
     if (std::fgets(window, static_cast<int>(size), stream) != nullptr) {
-      // glibc's fgets hands back what it read before EAGAIN as if it were all.
-      if (std::ferror(stream) == 0) return Fill::stored;
+      // glibc's fgets hands back what it read before EAGAIN as if it were
+      // all; from a blocking descriptor (a receive timeout) those bytes are
+      // the line, and the error shows at the next read.
       if (madeBlocking(stream)) return Fill::interrupted;
-      checkErr(stream);
-      return Fill::ended;
+      return Fill::stored;
     }
     if (errno == EINTR) {
       std::clearerr(stream);
@@ -71,22 +63,16 @@ enum class Fill {
   }
 }
 
-// Whether a line of `length` bytes whose write to `stream` failed with EAGAIN
-// went out not at all: a pipe takes up to PIPE_BUF bytes whole or not at all,
-// and the stream, emptied by the flush of each line, writes a line shorter
-// than its buffer (a pipe's is PIPE_BUF) in one piece.
-[[nodiscard]] bool wroteNothing(std::FILE* stream, std::size_t length) {
-  struct stat status {};
-  return length < PIPE_BUF && ::fstat(::fileno(stream), &status) == 0 && S_ISFIFO(status.st_mode);
-}
-
 int writeError = 0;  // see firstWriteError()
 
 // Notes the errno of a failed write unless one is noted already; a reader
 // that left is no failure to report.
-void noteWriteFailure() noexcept {
-  if (writeError == 0 && errno != EPIPE) writeError = errno != 0 ? errno : EIO;
+void noteWriteFailure(int error) noexcept {
+  if (writeError == 0 && error != EPIPE) writeError = error;
 }
+
+// The line being echoed, its storage kept from line to line.
+std::string echoed;
 
 }  // namespace
 
@@ -185,30 +171,17 @@ void raiseEOF() {
 
 void echoBinSafe(std::initializer_list<std::string_view> pieces) {
   failure::guardNotPropagating("echo");
-  std::size_t length = 1;
+  echoed.clear();
   for (const std::string_view piece : pieces)
-    length += piece.size();
-  flockfile(stdout);
-  for (;;) {
-    for (const std::string_view piece : pieces) {
-      if (!piece.empty()) std::fwrite(piece.data(), piece.size(), 1, stdout);
-    }
-    std::fwrite("\n", 1, 1, stdout);
-    std::fflush(stdout);
-    // Any failed write of the line sets the stream's error indicator, also
-    // the one that a line-buffered stream (a terminal) makes inside fwrite
-    // and still reports as done; errno is still that write's. The indicator
-    // is cleared for the next line.
-    if (std::ferror(stdout) == 0) break;
-    // Another process made standard output non-blocking and it was full:
-    // with the flag cleared the line is written again, when none of it went
-    // out, which a pipe guarantees for a line that the stream wrote whole.
-    if (madeBlocking(stdout) && wroteNothing(stdout, length)) continue;
-    noteWriteFailure();
-    std::clearerr(stdout);
-    break;
+    echoed.append(piece);
+  echoed += '\n';
+  // One write of the whole line, straight to the descriptor: when another
+  // process made it non-blocking and it is full, the rest of the line goes
+  // out from where the write stopped (failure/writeall.h), which a stream's
+  // buffer, emptied at a failed write, could not tell.
+  if (const int error = failure::writeAll(STDOUT_FILENO, echoed.data(), echoed.size())) {
+    noteWriteFailure(error);
   }
-  funlockfile(stdout);
 }
 
 int firstWriteError() noexcept {
@@ -216,9 +189,9 @@ int firstWriteError() noexcept {
 }
 
 void useBlockingStreams() noexcept {
-  clearNonBlocking(STDIN_FILENO);
-  clearNonBlocking(STDOUT_FILENO);
-  clearNonBlocking(STDERR_FILENO);
+  (void)failure::clearNonBlocking(STDIN_FILENO);
+  (void)failure::clearNonBlocking(STDOUT_FILENO);
+  (void)failure::clearNonBlocking(STDERR_FILENO);
 }
 
 }  // namespace console

@@ -33,9 +33,11 @@ void checkErr(std::FILE* stream);
 void raiseEIO(std::string_view message);
 void raiseEOF();
 
-// Writes the pieces in order, then "\n", to standard output as one unit under
-// the stream lock, and flushes. Bytes go out unchanged; a failed write loses
-// its line, and the dialogue goes on as if it had been written.
+// Writes the pieces in order, then "\n", to standard output as one unit, in
+// one write to its descriptor (the stdio stream is not used). Bytes go out
+// unchanged; a failed write loses the rest of its line, and the dialogue goes
+// on as if it had been written. A descriptor that another process made
+// non-blocking is made blocking again, and the line goes on.
 void echoBinSafe(std::initializer_list<std::string_view> pieces);
 
 // The errno of the first write to standard output that failed for a reason

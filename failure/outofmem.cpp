@@ -1,15 +1,17 @@
 #include "failure/outofmem.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <new>
+
+#include "failure/writeall.h"
 
 namespace failure {
 
 void raiseOutOfMem() {
   static constexpr char kMessage[] = "out of memory\n";
-  std::fwrite(kMessage, sizeof kMessage - 1, 1, stderr);
-  std::fflush(stderr);
+  (void)writeAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   std::exit(1);
 }
 

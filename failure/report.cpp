@@ -1,11 +1,14 @@
 #include "failure/report.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "console/digitsutils.h"
+#include "failure/writeall.h"
 
 namespace failure {
 
@@ -49,8 +52,7 @@ void showErrorMessage(const char* text, std::size_t length) {
 }
 
 void writeToStdErr(const char* text, std::size_t length) {
-  std::fwrite(text, 1, length, stderr);
-  std::fflush(stderr);
+  (void)writeAll(STDERR_FILENO, text, length);
 }
 
 void exitOnUnhandledError(const char* sourceFile, int sourceLine) {

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstddef>
 #include <string_view>
+
+#include "failure/writeall.h"
 
 namespace failure {
 
@@ -24,23 +24,6 @@ constexpr SignalMessage kSignalMessages[] = {
     {SIGILL, "SIGILL: Illegal operation.\n"},
 };
 
-// write(2) alone, repeated after a partial write or EINTR: stdio is not
-// async-signal-safe, and the signal may arrive while standard error's stream
-// lock is held.
-void writeAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, p, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += written;
-    left -= static_cast<std::size_t>(written);
-  }
-}
-
 }  // namespace
 
 void registerSignalHandler() {
@@ -51,7 +34,9 @@ void registerSignalHandler() {
 
 void signalHandler(int sig) {
   for (const SignalMessage& row : kSignalMessages) {
-    if (row.sig == sig) writeAll(STDERR_FILENO, row.message);
+    // write(2) alone (failure/writeall.h): stdio is not async-signal-safe,
+    // and the signal may arrive while standard error's stream lock is held.
+    if (row.sig == sig) (void)writeAll(STDERR_FILENO, row.message.data(), row.message.size());
   }
   // Its own signal stays blocked while the handler runs, so the raised one is
   // delivered under the default action as the handler returns.

@@ -121,17 +121,30 @@ TEST(Streams, ATerminalThatGoesAwayIsLostOutput) {
 
 TEST(Streams, ReadThatTimesOutOnABlockingSocketIsAReadError) {
   // EAGAIN from a descriptor that is not non-blocking (a receive timeout ran
-  // out) is a failed read like any other.
-  RunOptions o;
-  o.stdinSocketTimeoutMs = 100;
-  o.keepStdinOpen = true;
-  const RunResult r = run(o);
-  EXPECT_EQ(r.out, expected::kOpening);
-  EXPECT_EQ(r.err,
-            "syncio(155)              raiseEIO\n"
-            "Error: unhandled exception: errno: 11 `Resource temporarily unavailable` "
-            "[IOError]\n");
-  EXPECT_TRUE(r.exited(1)) << r.describe();
+  // out) is a failed read like any other; the bytes of a line read before it
+  // are that line, as the C library hands them over.
+  {
+    RunOptions o;
+    o.stdinSocketTimeoutMs = 100;
+    o.keepStdinOpen = true;
+    const RunResult r = run(o);
+    EXPECT_EQ(r.out, expected::kOpening);
+    EXPECT_EQ(r.err,
+              "syncio(155)              raiseEIO\n"
+              "Error: unhandled exception: errno: 11 `Resource temporarily unavailable` "
+              "[IOError]\n");
+    EXPECT_TRUE(r.exited(1)) << r.describe();
+  }
+  {
+    RunOptions o;
+    o.stdinSocketTimeoutMs = 300;
+    o.keepStdinOpen = true;
+    o.input = {{"100\n5\n30\n0.1"}};
+    const RunResult r = run(o);
+    EXPECT_EQ(r.out, expected::dialogue("100", "5", "30", "1.5"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.exited(0)) << r.describe();
+  }
 }
 
 // Input for a dialogue and the whole output it gives when nothing is lost.
@@ -227,38 +240,55 @@ TEST(Streams, LostOutput) {
 // non-blocking at any time during the dialogue: a half-typed answer still
 // waits for the rest of its line, and a full output pipe for its reader.
 TEST(Streams, MadeNonBlockingDuringTheDialogue) {
+  // The whole output of `rejections` rejected watts answers and then 100, 5,
+  // 30 and 0.12.
+  const auto afterRejections = [](int rejections) {
+    std::string out = expected::kOpening;
+    for (int i = 0; i < rejections; ++i)
+      out += expected::wholeComplaint("Watts") + expected::kWatts;
+    return out + expected::kHours + expected::kDays + expected::kRate +
+           expected::result("100", "5", "30", "1.8");
+  };
+  const std::string good = "100\n5\n30\n0.12\n";
   const struct {
     const char* name;
     std::vector<Chunk> input;
     int readerDelayMs;
+    bool stdoutSocket;
     std::string out;
   } cases[] = {
       {"in the middle of a line",
        {{"100\n"}, {"1", 1, 150, true}, {"0\n", 1, 150}, {"30\n0.12\n", 1, 50}},
        0,
+       false,
        expected::kOpening + expected::kHours + expected::kDays + expected::kRate +
            expected::result("100", "10", "30", "3.6")},
       {"between lines",
        {{"100\n"}, {"5\n", 1, 150, true}, {"30\n0.12\n", 1, 150}},
        0,
-       expected::kOpening + expected::kHours + expected::kDays + expected::kRate +
-           expected::result("100", "5", "30", "1.8")},
-      {"with the output pipe full", {{"x\n", 3000}, {"100\n5\n30\n0.12\n", 1, 150, true}}, 400, ""},
+       false,
+       afterRejections(0)},
+      // A pipe takes a short line whole or not at all; a socket takes part
+      // of one, and the rest must follow.
+      {"with the output pipe full",
+       {{"x\n", 3000}, {good, 1, 150, true}},
+       400,
+       false,
+       afterRejections(3000)},
+      {"with the output socket full",
+       {{"x\n", 30000}, {good, 1, 300, true}},
+       600,
+       true,
+       afterRejections(30000)},
   };
   for (const auto& c : cases) {
     RunOptions o;
     o.input = c.input;
     o.readerDelayMs = c.readerDelayMs;
+    o.stdoutSocket = c.stdoutSocket;
     const RunResult r = run(o);
-    std::string out = c.out;
-    if (out.empty()) {
-      out = expected::kOpening;
-      for (int i = 0; i < 3000; ++i)
-        out += expected::wholeComplaint("Watts") + expected::kWatts;
-      out += expected::kHours + expected::kDays + expected::kRate +
-             expected::result("100", "5", "30", "1.8");
-    }
-    EXPECT_EQ(r.out, out) << c.name;
+    EXPECT_EQ(r.out.size(), c.out.size()) << c.name;
+    EXPECT_TRUE(r.out == c.out) << c.name;
     EXPECT_EQ(r.err, "") << c.name;
     EXPECT_TRUE(r.exited(0)) << c.name << ": " << r.describe();
   }

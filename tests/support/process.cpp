@@ -230,6 +230,8 @@ void setNonBlocking(int fd) {
 void makeStdout(const RunOptions& o, int ends[2]) {
   if (o.stdoutTerminal) {
     openTerminal(ends[0], ends[1]);
+  } else if (o.stdoutSocket) {
+    check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0, "socketpair");
   } else {
     check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
   }

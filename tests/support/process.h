@@ -57,6 +57,9 @@ struct RunOptions {
   int stdinSocketTimeoutMs = 0;
   // Start reading standard output and error only this long after the start.
   int readerDelayMs = 0;
+  // Standard output is a stream socket, which takes part of a line when it
+  // has room for no more.
+  bool stdoutSocket = false;
   // Standard output is a pseudo-terminal, which goes away (its master side
   // is closed) once it has shown `hangUpWhen`.
   bool stdoutTerminal = false;
