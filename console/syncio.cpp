@@ -76,8 +76,8 @@ std::string echoed;
 
 }  // namespace
 
-bool readLine(std::FILE* stream, std::string& line) {
-  failure::guardNotPropagating("read");
+bool readLine(std::FILE* stream, std::string& line, const char* sourceFile, int sourceLine) {
+  failure::guardNotPropagating("read", sourceFile, sourceLine);
   // The text is its own read buffer. Each window is filled with "\n" before
   // fgets runs, so that the first "\n" of the window tells where fgets
   // stopped: either the line end it read, or the fill byte just after the NUL
@@ -134,15 +134,15 @@ bool readLine(std::FILE* stream, std::string& line) {
   }
 }
 
-std::string readLine(std::FILE* stream) {
+std::string readLine(std::FILE* stream, const char* sourceFile, int sourceLine) {
   std::string line;
   line.reserve(kFirstWindow);
-  readNextLine(stream, line);
+  readNextLine(stream, line, sourceFile, sourceLine);
   return line;
 }
 
-void readNextLine(std::FILE* stream, std::string& line) {
-  if (!readLine(stream, line) && !failure::propagating()) raiseEOF();
+void readNextLine(std::FILE* stream, std::string& line, const char* sourceFile, int sourceLine) {
+  if (!readLine(stream, line, sourceFile, sourceLine) && !failure::propagating()) raiseEOF();
 }
 
 void checkErr(std::FILE* stream) {
@@ -169,8 +169,9 @@ void raiseEOF() {
   failure::raiseExceptionEx(std::move(error), "raiseEOF", "syncio", 158);
 }
 
-void echoBinSafe(std::initializer_list<std::string_view> pieces) {
-  failure::guardNotPropagating("echo");
+void echoBinSafe(std::initializer_list<std::string_view> pieces, const char* sourceFile,
+                 int sourceLine) {
+  failure::guardNotPropagating("echo", sourceFile, sourceLine);
   echoed.clear();
   for (const std::string_view piece : pieces)
     echoed.append(piece);

@@ -12,18 +12,25 @@
 
 namespace console {
 
+// The source file and line arguments default to the caller's: a debug build
+// names them when a read or an echo starts while a failure travels.
+
 // Reads the next line of `stream` into `line`, replacing its contents. Returns
 // false, with `line` empty, when the input ended before any byte of a new line.
 // Raises IOError when the stream reports a read error.
-[[nodiscard]] bool readLine(std::FILE* stream, std::string& line);
+[[nodiscard]] bool readLine(std::FILE* stream, std::string& line,
+                            const char* sourceFile = __builtin_FILE(),
+                            int sourceLine = __builtin_LINE());
 
 // The next line of `stream`. Raises EOFError when the input has ended and
 // IOError when the stream reports a read error.
-std::string readLine(std::FILE* stream);
+std::string readLine(std::FILE* stream, const char* sourceFile = __builtin_FILE(),
+                     int sourceLine = __builtin_LINE());
 
 // The same into `line`, whose storage it reuses: a reader that asks again
 // and again allocates nothing per line.
-void readNextLine(std::FILE* stream, std::string& line);
+void readNextLine(std::FILE* stream, std::string& line, const char* sourceFile = __builtin_FILE(),
+                  int sourceLine = __builtin_LINE());
 
 // Raises IOError, with errno and the C library's text for it, when the error
 // indicator of `stream` is set; clears the indicator first.
@@ -38,7 +45,8 @@ void raiseEOF();
 // unchanged; a failed write loses the rest of its line, and the dialogue goes
 // on as if it had been written. A descriptor that another process made
 // non-blocking is made blocking again, and the line goes on.
-void echoBinSafe(std::initializer_list<std::string_view> pieces);
+void echoBinSafe(std::initializer_list<std::string_view> pieces,
+                 const char* sourceFile = __builtin_FILE(), int sourceLine = __builtin_LINE());
 
 // The errno of the first write to standard output that failed for a reason
 // other than a reader that left (EPIPE), or 0 while there has been none.

@@ -97,14 +97,15 @@ TEST(Guards, BrokenRulesOfTheFailureStateStopTheProgram) {
         console::raiseEOF();
         (void)console::readLine(stdin);
       },
-      "^wattcost: internal fault: read at [^\n]*syncio\\.cpp\\([0-9]+\\) while EOFError is still "
+      "^wattcost: internal fault: read at [^\n]*failure_test\\.cpp\\([0-9]+\\) while EOFError is "
+      "still "
       "propagating from syncio\\(158\\) raiseEOF\n");
   EXPECT_DEATH(
       {
         (void)console::parseFloat("x");
         console::echoBinSafe({"x"});
       },
-      "^wattcost: internal fault: echo at [^\n]*syncio\\.cpp\\([0-9]+\\) while ValueError is "
+      "^wattcost: internal fault: echo at [^\n]*failure_test\\.cpp\\([0-9]+\\) while ValueError is "
       "still propagating from strutils\\(1179\\) parseFloat\n");
   // The top-level report with a taken failure still current: its handler
   // never finished.
