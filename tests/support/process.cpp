@@ -172,8 +172,12 @@ bool RunResult::neverStarted() const {
        (WEXITSTATUS(status) == 255 && err == "mmap stack: Cannot allocate memory\n"))) {
     return true;
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
-         err.find(": error while loading shared libraries: ") != std::string::npos;
+  // Status 127 with no output is the dynamic loader's (or the exec's): under a
+  // memory limit the loader gives up before the program runs, with a text of
+  // its own that differs by build and C library ("error while loading shared
+  // libraries", "cannot allocate TLS data structures for initial thread",
+  // "out of memory"). The program itself never ends with 127.
+  return WIFEXITED(status) && WEXITSTATUS(status) == 127;
 }
 bool RunResult::exited(int code) const {
   return WIFEXITED(status) && WEXITSTATUS(status) == code;

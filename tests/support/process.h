@@ -79,7 +79,7 @@ struct RunResult {
   bool killedBy(int signal) const;
   // Whether the program never ran under a limit of its memory, all before
   // its first output: the kernel killed it in exec, or the dynamic loader
-  // could not map its libraries.
+  // gave up (exit status 127, whatever its text).
   bool neverStarted() const;
   std::string describe() const;  // for failure messages
 };
