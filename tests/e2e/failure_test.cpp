@@ -113,6 +113,9 @@ TEST(Failure, ReaderOfStandardOutputGoesAway) {
 
 TEST(Failure, OutOfMemoryUnderAResourceLimit) {
   if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
+  if (const std::string fault = testing_support::emulatorMemoryLimitFault(); !fault.empty()) {
+    GTEST_SKIP() << fault;
+  }
   RunOptions o;
   o.input = {{std::string(1 << 20, '5'), 400}, {"\n5\n30\n0.12\n"}};  // a 400 MB answer
   o.addressSpace = 64u << 20;
