@@ -47,6 +47,8 @@
 namespace {
 
 // splitmix64: the corpus's only source of variety, the same on every machine.
+// Every draw is a statement of its own: the order in which a call's
+// arguments are evaluated differs between targets.
 struct Random {
   std::uint64_t state;
   std::uint64_t next() {
@@ -310,7 +312,8 @@ void randomMantissas(Block& block) {
     const int effective =
         static_cast<int>(k % 4 == 0 ? random.between(23, 45) : random.between(-22, 22));
     const int point = random.chance(50) ? count : static_cast<int>(random.between(0, count));
-    parseText(block, decimal(random, count, 0, point, effective, random.chance(20)));
+    const bool sign = random.chance(20);
+    parseText(block, decimal(random, count, 0, point, effective, sign));
   }
 }
 
@@ -366,9 +369,11 @@ void otherForms(Block& block) {
   }
   for (int k = 0; k < 20000; ++k) {
     // A number with underscores after random digits.
-    std::string text = decimal(random, static_cast<int>(random.between(1, 20)), 0,
-                               static_cast<int>(random.between(0, 20)),
-                               static_cast<int>(random.between(-340, 320)), random.chance(30));
+    const int count = static_cast<int>(random.between(1, 20));
+    const int point = static_cast<int>(random.between(0, 20));
+    const int effective = static_cast<int>(random.between(-340, 320));
+    const bool sign = random.chance(30);
+    std::string text = decimal(random, count, 0, point, effective, sign);
     std::string with;
     for (char c : text) {
       with += c;
@@ -381,9 +386,10 @@ void otherForms(Block& block) {
     const int count =
         static_cast<int>(k % 10 == 0 ? random.between(18, 700) : random.between(1, 17));
     const int effective = static_cast<int>(random.between(-1100, 1100));
-    parseText(block,
-              decimal(random, count, random.chance(10) ? 0 : static_cast<int>(random.between(1, 9)),
-                      static_cast<int>(random.between(0, count)), effective, random.chance(30)));
+    const int first = random.chance(10) ? 0 : static_cast<int>(random.between(1, 9));
+    const int point = static_cast<int>(random.between(0, count));
+    const bool sign = random.chance(30);
+    parseText(block, decimal(random, count, first, point, effective, sign));
   }
   for (const char* word : {"nan",
                            "NAN",
@@ -471,8 +477,10 @@ void runDialogue(Block& block, const Dialogue& d) {
 std::string randomRate(Random& random) {
   const int count = static_cast<int>(random.between(1, 17));
   const int effective = static_cast<int>(random.between(-30 - count, 308 - count));
-  return decimal(random, count, static_cast<int>(random.between(1, 9)),
-                 static_cast<int>(random.between(0, count)), effective, random.chance(10));
+  const int first = static_cast<int>(random.between(1, 9));
+  const int point = static_cast<int>(random.between(0, count));
+  const bool sign = random.chance(10);
+  return decimal(random, count, first, point, effective, sign);
 }
 
 std::int64_t randomWhole(Random& random) {
