@@ -11,6 +11,6 @@ int main() {
   console::useBlockingStreams();
   calculator::runDialogue();
   failure::exitOnUnhandledError();
-  failure::exitOnLostOutput();
+  failure::exitOnLostOutput(console::firstWriteError());
   return 0;
 }

@@ -98,6 +98,9 @@ std::int64_t leadingZeros(const DecimalScan& scan) {
 // fraction included, so "-.0e-30" is -0.0), "E", the exponent's sign and its
 // magnitude in at least three digits. The text has no point, so the locale
 // does not matter. A text without any digit ("-.e-30") is +0.0.
+// The conversion text writes the effective exponent in at least this many digits.
+constexpr std::size_t kExponentDigits = 3;
+
 double convertSlowly(const DecimalScan& scan) {
   if (scan.digitCount() == 0 && scan.fractionPositions == 0) return 0.0;
   // The exponent's digits, right to left: three, or more when the effective
@@ -111,7 +114,7 @@ double convertSlowly(const DecimalScan& scan) {
     exponentDigits[sizeof exponentDigits - 1 - exponentLength++] =
         static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
-  } while (magnitude != 0 || exponentLength < 3);
+  } while (magnitude != 0 || exponentLength < kExponentDigits);
   // Sign and digits (at most the mantissa text), "E", the exponent's sign,
   // its digits and a NUL.
   const std::size_t needed = scan.mantissaText.size() + 2 + exponentLength + 1;
@@ -135,31 +138,51 @@ double convertSlowly(const DecimalScan& scan) {
   return std::strtod(text, nullptr);
 }
 
+// The limits of the decimal conversion.
+// Effective exponents beyond +-kBeyondExponent skip the fast and slow paths'
+// three-digit exponent.
+constexpr std::int64_t kBeyondExponent = 999;
+// A value of at least 10^kInfinityDecade lies above the largest double and
+// its rounding threshold (about 1.8 * 10^308): it is an infinity.
+constexpr std::int64_t kInfinityDecade = 309;
+// A value below 10^(kZeroDecade + 1) lies below half the smallest subnormal
+// (about 2.5 * 10^-324): it is a zero.
+constexpr std::int64_t kZeroDecade = -325;
+// The largest power of ten in `powtens`, each exact as a double.
+constexpr std::int64_t kLargestExactPower = 22;
+// Mantissas of up to kExactDigits digits lie below 10^15 < 2^53, and so do
+// those of kExactDigits + 1 digits whose first digit is at most
+// kLargestFirstDigit (below 9 * 10^15 < 2^53 ~ 9.007 * 10^15): each converts
+// to a double exactly.
+constexpr std::int64_t kExactDigits = 15;
+constexpr int kLargestFirstDigit = 8;
+
 double convert(const DecimalScan& scan) {
   const std::int64_t e = scan.effectiveExponent;
   const std::int64_t digits = scan.digitCount();
-  if (e > 999 || e < -999) {
+  if (e > kBeyondExponent || e < -kBeyondExponent) {
     const std::int64_t zeros = leadingZeros(scan);
     if (zeros == digits) return 0.0;
     // The decimal exponent of the first non-zero digit: the value lies in
     // [10^leading, 10^(leading + 1)).
     const std::int64_t leading = e + (digits - zeros) - 1;
-    if (leading >= 309) return scan.sign * std::numeric_limits<double>::infinity();
-    if (leading <= -325) return scan.sign * 0.0;
+    if (leading >= kInfinityDecade) return scan.sign * std::numeric_limits<double>::infinity();
+    if (leading <= kZeroDecade) return scan.sign * 0.0;
     return convertSlowly(scan);
   }
-  if (digits <= 15 || (digits == 16 && scan.firstDigit <= 8)) {
-    // The mantissa is below 2^53 and converts exactly: one rounding at most.
-    // One rounding in IEEE double arithmetic, also where registers are wider
-    // (console/doubleops.h).
+  if (digits <= kExactDigits ||
+      (digits == kExactDigits + 1 && scan.firstDigit <= kLargestFirstDigit)) {
+    // The mantissa converts exactly, and each case rounds once, also where
+    // registers are wider (console/doubleops.h sets them to a double's
+    // precision).
     const double m = static_cast<double>(scan.mantissa) * scan.sign;
-    if (e >= 0 && e <= 22) return product(m, powtens[static_cast<std::size_t>(e)]);
-    if (e < 0 && e >= -22) return quotient(m, powtens[static_cast<std::size_t>(-e)]);
-    const std::int64_t s = 15 - digits;
-    if (e > 22 && e <= 22 + s) {
-      // The first product is exact: at most 15 digits times 10^s.
-      return product(m * powtens[static_cast<std::size_t>(s)],
-                     powtens[static_cast<std::size_t>(e - s)]);
+    if (e >= 0 && e <= kLargestExactPower) return m * powtens[static_cast<std::size_t>(e)];
+    if (e < 0 && e >= -kLargestExactPower) return m / powtens[static_cast<std::size_t>(-e)];
+    // Above 10^22: the digits the mantissa lacks of 15 make room for an exact
+    // first product with 10^s, and the second rounds once.
+    const std::int64_t s = kExactDigits - digits;
+    if (e > kLargestExactPower && e <= kLargestExactPower + s) {
+      return m * powtens[static_cast<std::size_t>(s)] * powtens[static_cast<std::size_t>(e - s)];
     }
   }
   return convertSlowly(scan);
@@ -178,15 +201,6 @@ std::int64_t rawParseInt(std::string_view run, std::int64_t& number) {
 
   // The magnitude is gathered as a negative number, so that it can reach 2^63.
   std::int64_t accumulator = 0;
-  if (end - p <= 18) {
-    // At most 18 digits: the magnitude stays below 10^18, nothing to test.
-    p = walkDigits(p, end, [&](unsigned d) {
-      accumulator = accumulator * 10 - static_cast<std::int64_t>(d);
-      return true;
-    });
-    number = negative ? accumulator : -accumulator;
-    return p - begin;
-  }
   bool outOfRange = false;
   p = walkDigits(p, end, [&](unsigned d) {
     // Either step overflows exactly when accumulator * 10 - d would fall
@@ -294,8 +308,7 @@ std::int64_t parseFloat(std::string_view text, double& number) {
 void integerOutOfRangeError() {
   std::unique_ptr<failure::Error> error = failure::newError(failure::Kind::ValueError);
   error->message = "Parsed integer outside of valid range";
-  failure::raiseExceptionEx(std::move(error), "ValueError", "integerOutOfRangeError", "parseutils",
-                            421);
+  failure::raiseExceptionEx(std::move(error), "integerOutOfRangeError", "parseutils", 421);
 }
 
 }  // namespace console

@@ -14,7 +14,7 @@ void raiseInvalid(std::string_view prefix, std::string_view text, std::string_vi
   std::unique_ptr<failure::Error> error = failure::newError(failure::Kind::ValueError);
   error->message.reserve(prefix.size() + text.size());
   error->message.append(prefix).append(text);
-  failure::raiseExceptionEx(std::move(error), "ValueError", procedure, "strutils", line);
+  failure::raiseExceptionEx(std::move(error), procedure, "strutils", line);
 }
 
 }  // namespace

@@ -34,6 +34,14 @@ enum class Kind : std::uint8_t {
   RangeDefect,
 };
 
+// The kind's name as the report prints it.
+inline constexpr std::string_view kKindNames[] = {
+    "ValueError", "EOFError", "IOError", "OverflowDefect", "IndexDefect", "RangeDefect",
+};
+[[nodiscard]] constexpr std::string_view kindName(Kind kind) noexcept {
+  return kKindNames[static_cast<std::size_t>(kind)];
+}
+
 // The names refer to static text (string literals of the raise sites), which
 // outlives every error object.
 struct RaiseSite {
@@ -44,7 +52,7 @@ struct RaiseSite {
 
 struct Error {
   Kind kind;
-  std::string_view kindName;  // as the report prints it; refers to static text
+  std::string_view kindName;  // kindName(kind), set by the raise
   std::string message;
   std::vector<RaiseSite> trace;        // one record per raise
   std::unique_ptr<Error> predecessor;  // the failure current at the raise
@@ -68,10 +76,14 @@ inline FailureState state;
   return state.currException.get();
 }
 
-// Debug builds check the two rules that every caller must keep: nothing is
-// raised while another failure still travels (a caller that missed its
-// `propagating()` test), and a handler finishes only while it has a failure.
-// A broken rule stops the program at once, naming where it happened.
+// Debug builds check the rules that every caller must keep, and stop the
+// program at once where one is broken, naming where it happened:
+//  - nothing is raised, read or echoed while a failure travels (a caller that
+//    missed its `propagating()` test);
+//  - a handler finishes only while it has a failure that it took, not while
+//    another travels (one raised inside the handler, which must leave it);
+//  - the top-level report is never reached while a taken failure is still
+//    current (a handler that never finished).
 #ifdef WATTCOST_GUARDS
 inline constexpr bool kGuarded = true;
 #else
@@ -122,14 +134,14 @@ inline void raiseExceptionAux(std::unique_ptr<Error> error,
   state.propagating = true;
 }
 
-// Raises `error` at a named site: sets its kind name when it has none yet,
-// appends the site to its trace and starts its propagation.
-inline void raiseExceptionEx(std::unique_ptr<Error> error, std::string_view kindName,
-                             std::string_view procedure, std::string_view file, std::int64_t line) {
+// Raises `error` at a named site: sets its kind name from its kind, appends
+// the site to its trace and starts its propagation.
+inline void raiseExceptionEx(std::unique_ptr<Error> error, std::string_view procedure,
+                             std::string_view file, std::int64_t line) {
   if (kGuarded && state.propagating) {
     guardFailed(std::string(procedure).append(" raised").c_str(), file, line);
   }
-  if (error->kindName.empty()) error->kindName = kindName;
+  error->kindName = kindName(error->kind);
   error->trace.push_back(RaiseSite{procedure, line, file});
   raiseExceptionAux(std::move(error));
 }
@@ -150,9 +162,19 @@ inline void finishHandler(const char* sourceFile = __builtin_FILE(),
   if (kGuarded && state.currException == nullptr) {
     guardFailed("handler finished with no current failure", sourceFile, sourceLine);
   }
+  if (kGuarded && state.propagating) {
+    guardFailed("handler finished", sourceFile, sourceLine);
+  }
   std::unique_ptr<Error> done = std::move(state.currException);
   state.currException = std::move(done->predecessor);
   state.spare = std::move(done);
+}
+
+// For the operations that must not start while a failure travels (a read,
+// an echo): stops a guarded build when one does.
+inline void guardNotPropagating(const char* what, const char* sourceFile = __builtin_FILE(),
+                                int sourceLine = __builtin_LINE()) noexcept {
+  if (kGuarded && state.propagating) guardFailed(what, sourceFile, sourceLine);
 }
 
 }  // namespace failure

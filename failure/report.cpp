@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "console/digitsutils.h"
-#include "console/syncio.h"
 
 namespace failure {
 
@@ -54,15 +53,20 @@ void writeToStdErr(const char* text, std::size_t length) {
   std::fflush(stderr);
 }
 
-void exitOnUnhandledError() {
+void exitOnUnhandledError(const char* sourceFile, int sourceLine) {
+  if (kGuarded && !propagating() && currException() != nullptr) {
+    const std::string what = std::string("top-level report reached while a taken ")
+                                 .append(currException()->kindName)
+                                 .append(" is still current (its handler never finished)");
+    guardFailed(what.c_str(), sourceFile, sourceLine);
+  }
   if (!propagating() || currException() == nullptr) return;
   reportUnhandledError(*currException());
   state.currException.reset();
   std::exit(1);
 }
 
-void exitOnLostOutput() {
-  const int error = console::firstWriteError();
+void exitOnLostOutput(int error) {
   if (error == 0) return;
   std::string line = "wattcost: write error: ";
   line += std::strerror(error);

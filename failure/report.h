@@ -22,13 +22,16 @@ void showErrorMessage(const char* text, std::size_t length);
 void writeToStdErr(const char* text, std::size_t length);
 
 // When a failure escaped: its report, then exit status 1. Otherwise returns.
-void exitOnUnhandledError();
+// The source file and line of the call default to the caller's; debug builds
+// name them when a taken failure is still current there.
+void exitOnUnhandledError(const char* sourceFile = __builtin_FILE(),
+                          int sourceLine = __builtin_LINE());
 
 // After a dialogue that completed: when output to standard output was lost
-// (other than to a reader that left), "wattcost: write error: " and the C
-// library's text for the first such error on standard error, then exit
+// (`error`, the errno of the first lost write, is not 0), "wattcost: write
+// error: " and the C library's text for it on standard error, then exit
 // status 1, so that a script does not take a lost result for a good one.
 // Otherwise returns.
-void exitOnLostOutput();
+void exitOnLostOutput(int error);
 
 }  // namespace failure

@@ -9,7 +9,7 @@
 
 #include "console/syncio.h"
 #include "failure/error.h"
-#include "fuzz/oracle/compare.h"
+#include "tests/oracle/compare.h"
 
 namespace {
 

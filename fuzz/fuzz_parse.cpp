@@ -13,7 +13,7 @@
 #include "console/parseutils.h"
 #include "console/strutils.h"
 #include "failure/error.h"
-#include "fuzz/oracle/compare.h"
+#include "tests/oracle/compare.h"
 
 namespace {
 

@@ -50,6 +50,10 @@ TEST(Dialogue, ResultLines) {
       // The rate enters the product rounded to the 16 digits it shows.
       {"1000\n1\n1\n0.12345678901234567\n", "1000", "1", "1", "0.12"},
       {"9223372036854775807\n1\n1\n1\n", "9223372036854775807", "1", "1", "9223372036854776.0"},
+      // Watt-hours above 2^53 are rounded to a double before the division
+      // (divided exactly, they would give ...250.0 and ...915.0).
+      {"3037000499\n3037000499\n1\n1\n", "3037000499", "3037000499", "1", "9223372030926248.0"},
+      {"7266429169913914604\n1\n1\n1\n", "7266429169913914604", "1", "1", "7266429169913914.0"},
       // Halfway cents go away from zero (rounding to even would give 0.12,
       // -0.12, 0.0, -0.0 and 1.12).
       {"125\n1\n1\n1\n", "125", "1", "1", "0.13"},
@@ -59,19 +63,13 @@ TEST(Dialogue, ResultLines) {
       {"1125\n1\n1\n1\n", "1125", "1", "1", "1.13"},
       // The double nearest 2.675 lies below it, but its product with 100 rounds to 267.5.
       {"2675\n1\n1\n1\n", "2675", "1", "1", "2.68"},
-      // The rate times (days times kWh): (rate times days) times kWh would
-      // give 0.23 and 23.0.
+      // The rate times (days times kWh), each product rounded once: (rate
+      // times days) times kWh, or a product rounded twice, gives 0.23 and 23.0.
       {"25\n1\n30\n0.3\n", "25", "1", "30", "0.22"},
       {"75\n7\n365\n0.12\n", "75", "7", "365", "22.99"},
-      // A rate whose only digits are zeros opening a fraction keeps its sign;
-      // one with no digit at all, or only zeros beyond 999, is +0.0.
+      // The sign of a zero rate reaches the result line (which texts give
+      // -0.0 and which +0.0 is the parser's table).
       {"100\n5\n30\n-.0e40\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.0e-30\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.00e-30\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.0_0e-30\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.0e-23\n", "100", "5", "30", "-0.0"},
-      {"100\n5\n30\n-.e-30\n", "100", "5", "30", "0.0"},
-      {"100\n5\n30\n-.0e-2000\n", "100", "5", "30", "0.0"},
   };
   for (const Session& s : sessions) {
     const auto r = runWithInput(s.input);

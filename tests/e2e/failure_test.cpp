@@ -1,5 +1,6 @@
 // How the program ends when the dialogue cannot complete: end of input, a
-// read error, overflow, closed streams, exhausted memory.
+// read error, overflow. (Lost output is in stream_test.cpp, exhausted memory
+// in fault_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,81 +49,30 @@ TEST(Failure, OverflowOfWattsTimesHours) {
   }
 }
 
-TEST(Failure, StandardInputOnADirectory) {
-  RunOptions o;
-  o.stdinPath = "/";
-  const auto r = run(o);
-  EXPECT_EQ(r.out, expected::kOpening);
-  EXPECT_EQ(r.err,
-            "syncio(155)              raiseEIO\n"
-            "Error: unhandled exception: errno: 21 `Is a directory` [IOError]\n");
-  EXPECT_TRUE(r.exited(1)) << r.describe();
-}
-
-TEST(Failure, ClosedStandardStreams) {
-  {
-    RunOptions o;  // the report is lost, the status stays
-    o.closeStderr = true;
+TEST(Failure, UnreadableStandardInput) {
+  // The first read fails; the report carries the error number and its text.
+  const struct {
+    const char* name;
+    const char* stdinPath;
+    bool closeStdin;
+    const char* err;
+  } cases[] = {
+      {"a directory", "/", false,
+       "syncio(155)              raiseEIO\n"
+       "Error: unhandled exception: errno: 21 `Is a directory` [IOError]\n"},
+      {"closed", nullptr, true,
+       "syncio(155)              raiseEIO\n"
+       "Error: unhandled exception: errno: 9 `Bad file descriptor` [IOError]\n"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    if (c.stdinPath != nullptr) o.stdinPath = c.stdinPath;
+    o.closeStdin = c.closeStdin;
     const auto r = run(o);
-    EXPECT_EQ(r.out, expected::kOpening);
-    EXPECT_TRUE(r.exited(1)) << r.describe();
+    EXPECT_EQ(r.out, expected::kOpening) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_TRUE(r.exited(1)) << c.name << ": " << r.describe();
   }
-  {
-    RunOptions o;  // the output is lost, the dialogue completes, and says so
-    o.input = {{"100\n5\n30\n0.12\n"}};
-    o.closeStdout = true;
-    const auto r = run(o);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, expected::kWriteErrorClosed);
-    EXPECT_TRUE(r.exited(1)) << r.describe();
-  }
-  {
-    RunOptions o;  // both closed, end of input: still status 1
-    o.closeStdout = o.closeStderr = true;
-    EXPECT_TRUE(run(o).exited(1));
-  }
-  {
-    RunOptions o;  // standard input closed reads as a failed read (EBADF)
-    o.closeStdin = true;
-    const auto r = run(o);
-    EXPECT_EQ(r.err,
-              "syncio(155)              raiseEIO\n"
-              "Error: unhandled exception: errno: 9 `Bad file descriptor` [IOError]\n");
-    EXPECT_TRUE(r.exited(1)) << r.describe();
-  }
-  {
-    RunOptions o;  // a full device: the dialogue goes on, then says so
-    o.input = {{"100\n5\n30\n0.12\n"}};
-    o.stdoutPath = "/dev/full";
-    const auto r = run(o);
-    EXPECT_EQ(r.err, expected::kWriteErrorFull);
-    EXPECT_TRUE(r.exited(1)) << r.describe();
-  }
-}
-
-TEST(Failure, ReaderOfStandardOutputGoesAway) {
-  // The reader closes the pipe after the first line; SIGPIPE is ignored, so
-  // the dialogue goes on with its writes failing and completes.
-  RunOptions o;
-  o.input = {{"100\n5\n30\n0.12\n"}};
-  o.stdoutLines = 1;
-  const auto r = run(o);
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.exited(0)) << r.describe();
-}
-
-TEST(Failure, OutOfMemoryUnderAResourceLimit) {
-  if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
-  if (const std::string fault = testing_support::emulatorMemoryLimitFault(); !fault.empty()) {
-    GTEST_SKIP() << fault;
-  }
-  RunOptions o;
-  o.input = {{std::string(1 << 20, '5'), 400}, {"\n5\n30\n0.12\n"}};  // a 400 MB answer
-  o.addressSpace = 64u << 20;
-  const auto r = run(o);
-  EXPECT_EQ(r.err, expected::kOutOfMemory);
-  EXPECT_EQ(r.out, expected::kOpening);
-  EXPECT_TRUE(r.exited(1)) << r.describe();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The program under faults it cannot prevent: memory that runs out at any
-// point, input that never ends a line or is garbage, output that goes nowhere.
+// point, input that never ends a line or is garbage. (Output that goes
+// nowhere is in stream_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -71,6 +72,17 @@ TEST(Faults, OutOfMemoryAtEveryPoint) {
     ASSERT_EQ(normal.compare(0, r.out.size(), r.out), 0) << "at " << limit / kKiB << " KiB";
   }
   EXPECT_GT(stops, 0);
+
+  // A whole number typed as the first answer that is twice as long as all
+  // the memory of the limit at which the dialogue completed: the stop comes
+  // while it is read, after the opening and before anything else.
+  RunOptions tooLong;
+  tooLong.input = {{std::string(1 << 20, '5'), 2 * (limit >> 20) + 1}, {"\n5\n30\n0.12\n"}};
+  tooLong.addressSpace = limit;
+  const RunResult r = run(tooLong);
+  EXPECT_EQ(r.out, expected::kOpening);
+  EXPECT_EQ(r.err, expected::kOutOfMemory);
+  EXPECT_TRUE(r.exited(1)) << r.describe();
 }
 
 TEST(Faults, InputThatNeverEndsALine) {
@@ -107,56 +119,6 @@ TEST(Faults, BinaryGarbageIsRejectedLineByLine) {
   EXPECT_EQ(r.out, wanted);
   EXPECT_EQ(r.err, expected::kEofReport);
   EXPECT_TRUE(r.exited(1)) << r.describe();
-}
-
-TEST(Faults, OutputThatGoesNowhere) {
-  const std::string good = "100\n5\n30\n0.12\n";
-  const struct {
-    const char* name;
-    const char* input;
-    bool closeStdout, closeStderr;
-    const char* stdoutPath;
-    int status;
-    const char* err;
-  } cases[] = {
-      // Lost output after a completed dialogue is status 1 and one line; the
-      // reports of failures stay as they are and get no such line.
-      {"stdout closed, completes", "100\n5\n30\n0.12\n", true, false, nullptr, 1,
-       expected::kWriteErrorClosed.c_str()},
-      {"stdout closed, input ends", "100\n", true, false, nullptr, 1, expected::kEofReport.c_str()},
-      {"stderr closed, completes", "100\n5\n30\n0.12\n", false, true, nullptr, 0, ""},
-      {"stderr closed, input ends", "", false, true, nullptr, 1, ""},
-      {"both closed, completes", "100\n5\n30\n0.12\n", true, true, nullptr, 1, ""},
-      {"both closed, overflow", "9223372036854775807\n2\n1\n1\n", true, true, nullptr, 1, ""},
-      {"stdout on /dev/full, completes", "100\n5\n30\n0.12\n", false, false, "/dev/full", 1,
-       expected::kWriteErrorFull.c_str()},
-      {"stdout on /dev/full, rejections, overflow", "x\n9223372036854775807\n2\n1\n1\n", false,
-       false, "/dev/full", 1, expected::kOverflowReport.c_str()},
-      {"stdout on /dev/full, input ends", "1\n", false, false, "/dev/full", 1,
-       expected::kEofReport.c_str()},
-  };
-  for (const auto& c : cases) {
-    RunOptions o;
-    o.input = {{c.input}};
-    o.closeStdout = c.closeStdout;
-    o.closeStderr = c.closeStderr;
-    if (c.stdoutPath != nullptr) o.stdoutPath = c.stdoutPath;
-    const RunResult r = run(o);
-    EXPECT_TRUE(r.exited(c.status)) << c.name << ": " << r.describe();
-    EXPECT_EQ(r.err, c.err) << c.name;
-    if (c.closeStdout || c.stdoutPath != nullptr) {
-      EXPECT_EQ(r.out, "") << c.name;
-    }
-  }
-  // A broken output pipe: the reader leaves after the first line.
-  for (const auto& [input, status] : {std::pair{good, 0}, std::pair{std::string("1\n"), 1}}) {
-    RunOptions o;
-    o.input = {{input}};
-    o.stdoutLines = 1;
-    const RunResult r = run(o);
-    EXPECT_TRUE(r.exited(status)) << r.describe();
-    EXPECT_EQ(r.err, status == 0 ? "" : expected::kEofReport);
-  }
 }
 
 // Memory does not grow with the number of rejected answers, and a long line

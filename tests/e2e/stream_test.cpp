@@ -134,53 +134,132 @@ TEST(Streams, ReadThatTimesOutOnABlockingSocketIsAReadError) {
   EXPECT_TRUE(r.exited(1)) << r.describe();
 }
 
-TEST(Streams, LostOutputIsNoSuccess) {
-  const std::string good = "100\n5\n30\n0.12\n";
-  const std::string rejections = "x\n1.5\n100\n5\n30\nrate\n0.12\n";
+// Input for a dialogue and the whole output it gives when nothing is lost.
+struct Script {
+  std::vector<Chunk> input;
+  std::string out;
+};
+
+// Where standard output goes.
+enum class Output { kept, closed, full, readerLeaves };
+
+TEST(Streams, LostOutput) {
+  // Enough rejections that the output outgrows a pipe's buffer, so that a
+  // reader who leaves after the first line is gone before the last write.
+  constexpr std::size_t kRejections = 2000;
+  std::string rejected;
+  for (std::size_t i = 0; i < kRejections; ++i)
+    rejected += expected::wholeComplaint("Watts") + expected::kWatts;
+  const std::string tail = expected::kHours + expected::kDays + expected::kRate;
+  const Script completes{{{"100\n5\n30\n0.12\n"}}, kGood};
+  const Script completesAfterRejections{
+      {{"no\n", kRejections}, {"x\n1.5\n100\n5\n30\nrate\n0.12\n"}},
+      expected::kOpening + rejected + expected::wholeComplaint("Watts") + expected::kWatts +
+          expected::wholeComplaint("Watts") + expected::kWatts + tail +
+          expected::decimalComplaint("Electrical Rate") + expected::kRate +
+          expected::result("100", "5", "30", "1.8")};
+  const Script inputEnds{{{"no\n", kRejections}, {"100\n5\n"}},
+                         expected::kOpening + rejected + expected::kHours + expected::kDays};
+  const Script overflow{
+      {{"x\n9223372036854775807\n2\n1\n1\n"}},
+      expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts + tail};
+  // Lost output after a completed dialogue is status 1 and one line; a
+  // failure's report stays as it is and gets no such line. A reader that
+  // leaves early has said it has enough: that is no lost output, also when
+  // the program's output was non-blocking. Lost reports change no status.
   const struct {
     const char* name;
-    std::string input;
-    const char* stdoutPath;
-    bool closeStdout;
+    const Script& script;
+    Output output;
+    bool stdoutNonBlocking;
+    bool closeStderr;
     int status;
     std::string err;
   } cases[] = {
-      {"full device, completes", good, "/dev/full", false, 1, expected::kWriteErrorFull},
-      {"full device, rejections, completes", rejections, "/dev/full", false, 1,
+      {"closed, completes", completes, Output::closed, false, false, 1,
+       expected::kWriteErrorClosed},
+      {"closed, input ends", inputEnds, Output::closed, false, false, 1, expected::kEofReport},
+      {"closed, overflow", overflow, Output::closed, false, false, 1, expected::kOverflowReport},
+      {"full device, completes", completes, Output::full, false, false, 1,
        expected::kWriteErrorFull},
-      {"full device, input ends", "100\n5\n", "/dev/full", false, 1, expected::kEofReport},
-      {"closed, completes", good, nullptr, true, 1, expected::kWriteErrorClosed},
-      {"closed, input ends", "", nullptr, true, 1, expected::kEofReport},
-      {"closed, overflow", "9223372036854775807\n2\n1\n1\n", nullptr, true, 1,
-       expected::kOverflowReport},
+      {"full device, rejections, completes", completesAfterRejections, Output::full, false, false,
+       1, expected::kWriteErrorFull},
+      {"full device, input ends", inputEnds, Output::full, false, false, 1, expected::kEofReport},
+      {"full device, overflow", overflow, Output::full, false, false, 1, expected::kOverflowReport},
+      {"reader leaves, completes", completesAfterRejections, Output::readerLeaves, false, false, 0,
+       ""},
+      {"reader leaves, non-blocking, completes", completesAfterRejections, Output::readerLeaves,
+       true, false, 0, ""},
+      {"reader leaves, input ends", inputEnds, Output::readerLeaves, false, false, 1,
+       expected::kEofReport},
+      {"stderr closed, completes", completes, Output::kept, false, true, 0, ""},
+      {"stderr closed, input ends", inputEnds, Output::kept, false, true, 1, ""},
+      {"both closed, completes", completes, Output::closed, false, true, 1, ""},
+      {"both closed, input ends", inputEnds, Output::closed, false, true, 1, ""},
+      {"both closed, overflow", overflow, Output::closed, false, true, 1, ""},
   };
   for (const auto& c : cases) {
     RunOptions o;
-    o.input = {{c.input}};
-    if (c.stdoutPath != nullptr) o.stdoutPath = c.stdoutPath;
-    o.closeStdout = c.closeStdout;
+    o.input = c.script.input;
+    o.closeStdout = c.output == Output::closed;
+    if (c.output == Output::full) o.stdoutPath = "/dev/full";
+    if (c.output == Output::readerLeaves) o.stdoutLines = 1;
+    o.stdoutNonBlocking = c.stdoutNonBlocking;
+    o.closeStderr = c.closeStderr;
     const RunResult r = run(o);
-    EXPECT_EQ(r.out, "") << c.name;
-    EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_TRUE(r.exited(c.status)) << c.name << ": " << r.describe();
+    EXPECT_EQ(r.err, c.err) << c.name;
+    if (c.output == Output::kept) {
+      EXPECT_TRUE(r.out == c.script.out) << c.name << ": the output differs";
+    } else if (c.output == Output::readerLeaves) {
+      // The reader saw a beginning of the output and left before its end.
+      EXPECT_LT(r.out.size(), c.script.out.size()) << c.name;
+      EXPECT_EQ(c.script.out.compare(0, r.out.size(), r.out), 0) << c.name;
+    } else {
+      EXPECT_EQ(r.out, "") << c.name;
+    }
   }
-  // A reader that leaves early has said it has enough: status 0, no line,
-  // also when the program's output was non-blocking.
-  for (const bool nonBlocking : {false, true}) {
-    RunOptions o;
-    o.input = {{"no\n", 1000}, {good}};
-    o.stdoutLines = 1;
-    o.stdoutNonBlocking = nonBlocking;
-    const RunResult r = run(o);
-    EXPECT_EQ(r.err, "") << nonBlocking;
-    EXPECT_TRUE(r.exited(0)) << nonBlocking << ": " << r.describe();
-  }
-  RunOptions o;  // ... and when the input then ends, the report as ever
-  o.input = {{"1\n"}};
-  o.stdoutLines = 1;
-  const RunResult r = run(o);
-  EXPECT_EQ(r.err, expected::kEofReport);
-  EXPECT_TRUE(r.exited(1)) << r.describe();
 }
 
 }  // namespace
+
+// Another process that shares the terminal or the pipes may make them
+// non-blocking at any time during the dialogue: a half-typed answer still
+// waits for the rest of its line, and a full output pipe for its reader.
+TEST(Streams, MadeNonBlockingDuringTheDialogue) {
+  const struct {
+    const char* name;
+    std::vector<Chunk> input;
+    int readerDelayMs;
+    std::string out;
+  } cases[] = {
+      {"in the middle of a line",
+       {{"100\n"}, {"1", 1, 150, true}, {"0\n", 1, 150}, {"30\n0.12\n", 1, 50}},
+       0,
+       expected::kOpening + expected::kHours + expected::kDays + expected::kRate +
+           expected::result("100", "10", "30", "3.6")},
+      {"between lines",
+       {{"100\n"}, {"5\n", 1, 150, true}, {"30\n0.12\n", 1, 150}},
+       0,
+       expected::kOpening + expected::kHours + expected::kDays + expected::kRate +
+           expected::result("100", "5", "30", "1.8")},
+      {"with the output pipe full", {{"x\n", 3000}, {"100\n5\n30\n0.12\n", 1, 150, true}}, 400, ""},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.input = c.input;
+    o.readerDelayMs = c.readerDelayMs;
+    const RunResult r = run(o);
+    std::string out = c.out;
+    if (out.empty()) {
+      out = expected::kOpening;
+      for (int i = 0; i < 3000; ++i)
+        out += expected::wholeComplaint("Watts") + expected::kWatts;
+      out += expected::kHours + expected::kDays + expected::kRate +
+             expected::result("100", "5", "30", "1.8");
+    }
+    EXPECT_EQ(r.out, out) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_TRUE(r.exited(0)) << c.name << ": " << r.describe();
+  }
+}

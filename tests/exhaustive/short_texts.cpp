@@ -1,5 +1,5 @@
 // Every short text, checked against the independent model of the rules
-// (fuzz/oracle/rules.h): both whole-text parsers, both prefix forms and both
+// (tests/oracle/rules.h): both whole-text parsers, both prefix forms and both
 // scanners on every text of length 0 to L over an alphabet with one member of
 // each class of character that the grammars tell apart; and the line reader
 // on every input of k bytes "a" around each read-window boundary followed by
@@ -23,16 +23,19 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/oracle/compare.h"
+#include "tests/oracle/compare.h"
 
 namespace {
 
-// Digits that matter as a zero, a first digit up to 8 and above it; the
-// point, both exponent markers, both signs and the underscore; every letter
-// of the two words in both cases and one other letter; a blank, a carriage
-// return, NUL and a byte above 127.
-constexpr char kAlphabet[] = {'0', '1', '5', '8', '9', '.', 'e', 'E', '+', '-',  '_',  'n',
-                              'N', 'a', 'A', 'i', 'I', 'f', 'F', 'x', ' ', '\r', '\0', '\xe9'};
+// Every digit (a zero, the first digits up to 8 and above it); the point,
+// both exponent markers, both signs and the underscore; every letter of the
+// two words in both cases and one other letter; the ASCII neighbours of each
+// class ('/' and ':' of the digits, '@' and '[' of the capitals, '`' and '{'
+// of the small letters, 'z' and 'Z'); a blank, a carriage return, NUL and a
+// byte above 127.
+constexpr char kAlphabet[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8',  '9',  '.',   'e', 'E',
+                              '+', '-', '_', 'n', 'N', 'a', 'A', 'i', 'I',  'f',  'F',   'x', '/',
+                              ':', '@', '[', '`', '{', 'z', 'Z', ' ', '\r', '\0', '\xe9'};
 constexpr std::size_t kLetters = sizeof kAlphabet;
 
 int differences = 0;

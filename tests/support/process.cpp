@@ -111,6 +111,10 @@ struct InputFeed {
   bool done() const { return chunk >= chunks.size(); }
   // The pause due before the next piece: the delay of a chunk not yet begun.
   int delayDue() const { return !done() && repeat == 0 && offset == 0 ? chunks[chunk].delayMs : 0; }
+  // Whether the next piece begins a chunk that sets O_NONBLOCK first.
+  bool nonBlockingDue() const {
+    return !done() && repeat == 0 && offset == 0 && chunks[chunk].nonBlockingFirst;
+  }
   // The next bytes to write, up to a buffer's worth; a chunk with a delay
   // starts a piece of its own.
   std::string next() {
@@ -122,7 +126,7 @@ struct InputFeed {
         repeat = offset = 0;
         continue;
       }
-      if (!piece.empty() && delayDue() > 0) break;
+      if (!piece.empty() && (delayDue() > 0 || nonBlockingDue())) break;
       const std::size_t take = std::min(c.text.size() - offset, 65536 - piece.size());
       piece.append(c.text, offset, take);
       offset += take;
@@ -137,8 +141,11 @@ struct InputFeed {
 
 }  // namespace
 
+// The build's program, or the one WATTCOST_BINARY names (an installed
+// /usr/bin/wattcost, for debian/tests).
 const char* binary() {
-  return WATTCOST_BINARY;
+  const char* chosen = std::getenv("WATTCOST_BINARY");
+  return chosen != nullptr && *chosen != '\0' ? chosen : WATTCOST_BINARY;
 }
 
 bool underSanitizer() {
@@ -276,6 +283,14 @@ RunResult run(const RunOptions& o) {
   if (o.stdoutNonBlocking) setNonBlocking(out[1]);
   if (o.stderrNonBlocking) setNonBlocking(err[1]);
   const auto start = std::chrono::steady_clock::now();
+  // The program's ends, kept while a chunk is due to make them non-blocking.
+  int programEnds[2] = {-1, -1};
+  for (const Chunk& c : o.input) {
+    if (c.nonBlockingFirst && programEnds[0] < 0) {
+      programEnds[0] = fcntl(in[0], F_DUPFD_CLOEXEC, 3);
+      programEnds[1] = fcntl(out[1], F_DUPFD_CLOEXEC, 3);
+    }
+  }
   const pid_t pid = fork();
   check(pid >= 0, "fork");
   if (pid == 0) execChild(o, in[0], out[1], err[1]);
@@ -288,6 +303,7 @@ RunResult run(const RunOptions& o) {
   InputFeed feed{o.input};
   // A delayed piece may be written from this time on (milliseconds since start).
   int writeFrom = feed.delayDue();
+  bool pendingNonBlocking = feed.nonBlockingDue();
   std::string pending = feed.next();
   std::size_t pendingAt = 0;
   int inFd = in[1], outFd = out[0], errFd = err[0];
@@ -296,6 +312,10 @@ RunResult run(const RunOptions& o) {
   const auto closeFd = [](int& fd) {
     if (fd >= 0) close(fd);
     fd = -1;
+  };
+  const auto releaseProgramEnds = [&] {
+    for (int& fd : programEnds)
+      closeFd(fd);
   };
   bool holdOpen = o.keepStdinOpen || o.stdinTerminal;
   if (pending.empty() && !holdOpen) closeFd(inFd);
@@ -319,6 +339,12 @@ RunResult run(const RunOptions& o) {
     if (inFd >= 0 && (fds[0].revents & (POLLERR | POLLHUP))) {
       closeFd(inFd);  // the program closed its standard input or died
     } else if (inFd >= 0 && (fds[0].revents & POLLOUT)) {
+      if (pendingNonBlocking && pendingAt == 0) {
+        for (const int fd : programEnds)
+          setNonBlocking(fd);
+        releaseProgramEnds();  // the flag stays on the program's open files
+        pendingNonBlocking = false;
+      }
       const ssize_t n = write(inFd, pending.data() + pendingAt, pending.size() - pendingAt);
       if (n < 0 && errno != EAGAIN) {
         closeFd(inFd);  // the program stopped reading
@@ -326,6 +352,7 @@ RunResult run(const RunOptions& o) {
         pendingAt += static_cast<std::size_t>(n);
         if (pendingAt == pending.size()) {
           writeFrom = millisecondsSince(start) + feed.delayDue();
+          pendingNonBlocking = feed.nonBlockingDue();
           pending = feed.next();
           pendingAt = 0;
         }
@@ -360,8 +387,10 @@ RunResult run(const RunOptions& o) {
       holdOpen = false;
     }
     if (inFd >= 0 && pendingAt == pending.size() && !holdOpen) closeFd(inFd);
+    if (inFd < 0) releaseProgramEnds();  // else the program's output would never end
   }
   closeFd(inFd);
+  releaseProgramEnds();
   rusage usage{};
   check(wait4(pid, &result.status, 0, &usage) == pid, "wait4");
   result.maxRssKiB = usage.ru_maxrss;

@@ -17,6 +17,9 @@ struct Chunk {
   std::string text;
   std::size_t repeat = 1;
   int delayMs = 0;
+  // Before the chunk is written, O_NONBLOCK is set on the program's ends of
+  // standard input and output, as another process that shares them may do.
+  bool nonBlockingFirst = false;
 };
 
 struct RunOptions {

@@ -22,22 +22,21 @@ std::unique_ptr<failure::Error> errorWith(failure::Kind kind, std::string messag
 }
 
 TEST(Raising, PredecessorsAndHandlers) {
-  failure::raiseExceptionEx(errorWith(failure::Kind::ValueError, "first"), "ValueError", "p", "f",
-                            1);
+  failure::raiseExceptionEx(errorWith(failure::Kind::ValueError, "first"), "p", "f", 1);
   EXPECT_TRUE(failure::propagating());
   EXPECT_FALSE(failure::take(failure::Kind::EOFError));  // a handler takes only its kind
   EXPECT_TRUE(failure::propagating());
   ASSERT_TRUE(failure::take(failure::Kind::ValueError));
   EXPECT_FALSE(failure::propagating());
   // Raised while the handler runs: linked to the failure it handles.
-  failure::raiseExceptionEx(errorWith(failure::Kind::EOFError, "second"), "EOFError", "q", "g", 2);
+  failure::raiseExceptionEx(errorWith(failure::Kind::EOFError, "second"), "q", "g", 2);
   ASSERT_NE(failure::currException()->predecessor, nullptr);
   EXPECT_EQ(failure::currException()->predecessor->message, "first");
   EXPECT_EQ(failure::currException()->trace.size(), 1u);
   takeRaised();
 
   // A handler that finishes makes the predecessor current again.
-  failure::raiseExceptionEx(errorWith(failure::Kind::ValueError, "x"), "ValueError", "p", "f", 1);
+  failure::raiseExceptionEx(errorWith(failure::Kind::ValueError, "x"), "p", "f", 1);
   ASSERT_TRUE(failure::take(failure::Kind::ValueError));
   failure::finishHandler();
   EXPECT_EQ(failure::currException(), nullptr);
@@ -68,7 +67,7 @@ TEST(Guards, BrokenRulesOfTheFailureStateStopTheProgram) {
   EXPECT_DEATH(
       {
         failure::raiseOverflow();
-        failure::raiseRangeErrorNoArgs();
+        failure::raiseOverflow();
       },
       "^wattcost: internal fault: raise at [^\n]*failure_test\\.cpp\\([0-9]+\\) while "
       "OverflowDefect is still propagating from fatal\\(53\\) sysFatal\n");
@@ -82,6 +81,40 @@ TEST(Guards, BrokenRulesOfTheFailureStateStopTheProgram) {
         failure::finishHandler();  // a second time: nothing is current any more
       },
       "handler finished with no current failure");
+  // A handler that finishes while a failure raised inside it still travels
+  // would drop that failure and report the handled one instead.
+  EXPECT_DEATH(
+      {
+        (void)console::parseInt("abc");
+        if (failure::take(failure::Kind::ValueError)) console::raiseEOF();
+        failure::finishHandler();
+      },
+      "^wattcost: internal fault: handler finished at [^\n]*failure_test\\.cpp\\([0-9]+\\) while "
+      "EOFError is still propagating from syncio\\(158\\) raiseEOF\n");
+  // No read and no echo starts while a failure travels.
+  EXPECT_DEATH(
+      {
+        console::raiseEOF();
+        (void)console::readLine(stdin);
+      },
+      "^wattcost: internal fault: read at [^\n]*syncio\\.cpp\\([0-9]+\\) while EOFError is still "
+      "propagating from syncio\\(158\\) raiseEOF\n");
+  EXPECT_DEATH(
+      {
+        (void)console::parseFloat("x");
+        console::echoBinSafe({"x"});
+      },
+      "^wattcost: internal fault: echo at [^\n]*syncio\\.cpp\\([0-9]+\\) while ValueError is "
+      "still propagating from strutils\\(1179\\) parseFloat\n");
+  // The top-level report with a taken failure still current: its handler
+  // never finished.
+  EXPECT_DEATH(
+      {
+        (void)console::parseInt("abc");
+        if (failure::take(failure::Kind::ValueError)) failure::exitOnUnhandledError();
+      },
+      "^wattcost: internal fault: top-level report reached while a taken ValueError is still "
+      "current \\(its handler never finished\\) at [^\n]*failure_test\\.cpp\\([0-9]+\\)\n");
   // The rules kept: raising inside a handler, after a take, is no fault.
   console::raiseEOF();
   ASSERT_TRUE(failure::take(failure::Kind::EOFError));
@@ -100,20 +133,6 @@ TEST(Defects, Messages) {
   } cases[] = {
       {[] { failure::raiseOverflow(); }, failure::Kind::OverflowDefect, "OverflowDefect",
        "over- or underflow"},
-      {[] { failure::raiseIndexError2(5, 3); }, failure::Kind::IndexDefect, "IndexDefect",
-       "index 5 not in 0 .. 3"},
-      {[] { failure::raiseIndexError2(-1, 0); }, failure::Kind::IndexDefect, "IndexDefect",
-       "index -1 not in 0 .. 0"},
-      {[] { failure::raiseIndexError2(0, -1); }, failure::Kind::IndexDefect, "IndexDefect",
-       "index out of bounds, the container is empty"},
-      {[] { failure::raiseIndexError4(2, 9, 5); }, failure::Kind::IndexDefect, "IndexDefect",
-       "index out of bounds: 2..9 notin 0..4"},
-      {[] { failure::raiseIndexError4(-3, -1, 0); }, failure::Kind::IndexDefect, "IndexDefect",
-       "index out of bounds: -3..-1 notin 0..-1"},
-      {[] { failure::raiseRangeErrorI(-1, 0, 9223372036854775807); }, failure::Kind::RangeDefect,
-       "RangeDefect", "value out of range: -1 notin 0 .. 9223372036854775807"},
-      {[] { failure::raiseRangeErrorNoArgs(); }, failure::Kind::RangeDefect, "RangeDefect",
-       "value out of range"},
   };
   for (const auto& c : cases) {
     c.raise();
@@ -128,15 +147,13 @@ TEST(Defects, Messages) {
   }
 }
 
-failure::Error errorAt(std::string file, std::int64_t line, std::string message) {
+// `file` is a literal, as at every raise site: the record refers to it.
+failure::Error errorAt(const char* file, std::int64_t line, std::string message) {
   failure::Error e{};
   e.kind = failure::Kind::EOFError;
   e.kindName = "EOFError";
   e.message = std::move(message);
-  static std::string files[8];
-  static int next = 0;
-  files[next % 8] = std::move(file);
-  e.trace.push_back({"proc", line, files[next++ % 8]});
+  e.trace.push_back({"proc", line, file});
   return e;
 }
 

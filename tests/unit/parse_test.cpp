@@ -329,29 +329,88 @@ TEST(ParseFloat, LongMantissas) {
 }
 
 TEST(ParseFloat, FastPathBoundaries) {
-  // 15 digits, and 16 with a first digit up to 8, convert on the fast path;
-  // the rest go through strtod. Both must agree with strtod everywhere.
+  // 15 digits, and 16 with a first digit up to 8, convert on the fast path
+  // up to 10^22, and above it as far as the digits short of 15 allow; the
+  // rest go through strtod. Both must give the correctly rounded double,
+  // which glibc's strtod computes in integer arithmetic on every machine.
   const char* const texts[] = {
+      // 15 digits
       "999999999999999",
-      "8999999999999999",
-      "9999999999999999",
+      "123456789012345",
+      "0.123456789012345",
+      "123456789012345e-22",
+      "999999999999999e22",
+      "999999999999999e23",
       "1.000000000000001",
+      // 16 digits, first digit 8: fast; first digit 9: beyond 2^53, slow
+      "8999999999999999",
       "0.8999999999999999",
+      ".8999999999999999",
+      "8.999999999999999e22",
+      "9999999999999999",
+      "9007199254740993",
+      "9.007199254740993",
+      ".9007199254740993",
+      "0.9007199254740993",
+      "9007199254740993e-22",
+      ".9999999999999999e-6",
+      // 17 digits
+      "12345678901234567",
+      "0.12345678901234567",
+      "1.2345678901234567e-22",
+      "90071992547409935e-30",
+      // effective exponents -22, 22, 23, 37, 38 and on either side
       "1e-22",
+      "3e-22",
       "1e-23",
+      "3e-23",
+      "1e22",
+      "7e22",
       "4e22",
+      "1e23",
+      "3e23",
+      "123e20",
       "123456789012345e8",
       "1234567890123456e7",
-      "9e37",
+      "1e36",
+      "9e36",
       "1e37",
+      "9e37",
+      "12e36",
       "1e38",
       "0.000000000000000000000000000001",
       "123456.789e-30",
+      // double-rounded by x87 registers, with 64 mantissa bits
+      "0.002877",
+      "491e-8",
+      "8835686773689294e-13",
+      "0.3",
+      "0.12",
   };
   for (const char* text : texts) {
     const Outcome o = floatOutcome(text);
     EXPECT_TRUE(o.ok) << text;
     EXPECT_TRUE(sameDouble(o.value, std::strtod(text, nullptr))) << text;
+  }
+}
+
+// The bits of texts that a double rounding gets 1 ulp wrong, as the
+// correctly rounded value has them.
+TEST(ParseFloat, RoundedOnceEverywhere) {
+  const struct {
+    const char* text;
+    std::uint64_t bits;
+  } cases[] = {
+      {"0.002877", 0x3f6791819d2391d5},
+      {"491e-8", 0x3ed4981285e98e79},
+      {"8835686773689294e-13", 0x408b9c8ca6b86c37},
+      {"83e25", 0x4585747ab143e353},  // above 10^22: the second product rounds once
+  };
+  for (const auto& c : cases) {
+    const Outcome o = floatOutcome(c.text);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &o.value, sizeof bits);
+    EXPECT_EQ(bits, c.bits) << c.text;
   }
 }
 

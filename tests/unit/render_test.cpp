@@ -42,11 +42,6 @@ TEST(WholeNumberText, AppendsToWhatIsThere) {
   EXPECT_EQ(text, "index -42");
 }
 
-TEST(WholeNumberText, DigitPairs) {
-  EXPECT_EQ(std::string(console::digits100.data(), 4), "0001");
-  EXPECT_EQ(std::string(console::digits100.data() + 198, 2), "99");
-}
-
 TEST(DecimalText, Table) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {

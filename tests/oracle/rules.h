@@ -1,11 +1,12 @@
-// An independent model of wattcost's number scans and line reader, for tests and fuzz targets
-// that compare the product against it. Every routine follows the rules step by step, with its own
-// loops and buffers, so that a difference between this model and the product points at one of
-// them. Header only; standard C and C++ libraries only.
+// An independent model of wattcost's number scans, number rendering and line reader, for tests
+// and fuzz targets that compare the product against it. Every routine follows the rules step by
+// step, with its own loops and buffers, so that a difference between this model and the product
+// points at one of them. Header only; standard C and C++ libraries only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -132,12 +133,16 @@ inline constexpr double powtens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The exponent stops growing once its magnitude reaches this cap. A run is far shorter than
-// 2^57 characters (no larger object fits the x86-64 address space), so the fraction positions
-// and the digit count stay below 2^57 and "exponent minus fraction positions" cannot wrap in 64
-// bits; an exponent at the cap is beyond 999 by more than any run could make up for, so a capped
-// exponent gives the same value as the exponent written in full.
-inline constexpr std::int64_t kExponentCap = std::int64_t{1} << 62;
+// The written exponent's magnitude stops growing once it reaches this cap, so that it never
+// wraps. No run reaches 10^18 characters (no address space holds that many bytes), so the
+// fraction positions and the digit count stay below 10^18 and "exponent minus fraction
+// positions" lies within -5 * 10^18 to 4 * 10^18, inside 64 bits. A capped exponent changes no
+// value: with a positive one, the effective exponent stays above 3 * 10^18, and a text with a
+// non-zero digit is then at least 10 to that power, far beyond the largest double, as its true
+// value is; with a negative one, the effective exponent stays below -4 * 10^18 and the text's
+// value below 10 to the power (digits - 4 * 10^18), far below the smallest subnormal, as its
+// true value is. strtod then gives the same infinity or zero, with the text's sign, for both.
+inline constexpr std::int64_t kExponentCap = 4'000'000'000'000'000'000;
 
 // What the decimal scan gathers before it computes a value.
 struct DecimalRecord {
@@ -292,7 +297,7 @@ inline DecimalGather gatherDecimal(std::string_view run) {
   }
 
   // Effective exponent: the exponent minus the fraction positions. With the exponent held at
-  // most 2^62 in magnitude and the positions below 2^57 this never wraps.
+  // most 4 * 10^18 in magnitude and the positions below 10^18 this never wraps.
   r.effectiveExponent = r.exponent - r.fractionPositions;
 
   g.pos = pos;
@@ -324,6 +329,25 @@ inline std::string conversionTextOf(std::string_view run, const DecimalRecord& r
   return text;
 }
 
+// The text's value written for strtod at any effective exponent: sign and digits, "E", and the
+// effective exponent in decimal, as many digits as it takes.
+inline std::string fullConversionTextOf(std::string_view run, const DecimalRecord& r) {
+  std::string text;
+  appendSignAndDigits(run, r, text);
+  text.push_back('E');
+  text.append(std::to_string(r.effectiveExponent));
+  return text;
+}
+
+// Whether the mantissa holds a digit, the zeros that open a fraction included (a text such as
+// "-.e5" has none, and its conversion text no digit before the "E").
+inline bool mantissaHoldsDigit(std::string_view run, const DecimalRecord& r) {
+  for (std::size_t i = r.hasSign ? 1 : 0; i < r.mantissaEnd; ++i) {
+    if (isDigit(run[i])) return true;
+  }
+  return false;
+}
+
 // The conversion text that the slow path would build for this run (empty when the scan ends
 // before a value is computed: no number, or a word).
 inline std::string conversionText(std::string_view run) {
@@ -347,33 +371,13 @@ inline double convertWithStrtod(const std::string& text) {
 }
 
 // Beyond an effective exponent of +-999, for a run with a non-zero mantissa digit: the double
-// nearest to its value, as the slow path would give if the exponent could be written in full.
-// (Mend over the plain "beyond 999" rule, which gave zero or infinity from the exponent alone and
-// so turned e.g. "1" + 1000 zeros + "e-1000" into +0.0 instead of 1.0.)
-// The value is S * 10^E, S the integer of the digits from the first non-zero one on (L digits),
-// so it lies in [10^X, 10^(X+1)) with X = L - 1 + E. X >= 309 lies certainly above the largest
-// double and its rounding threshold, so it gives sign * infinity; X <= -325 lies certainly below
-// half the smallest subnormal (about 2.47e-324), so it gives sign * 0.0. Everything in between
-// goes through strtod with the exponent written in full decimal, which rounds correctly.
+// nearest to the text's value. (Mend over the plain "beyond 999" rule, which gave zero or
+// infinity from the exponent alone and so turned e.g. "1" + 1000 zeros + "e-1000" into +0.0
+// instead of 1.0.) strtod on the sign, the digits and the full effective exponent rounds
+// correctly, and gives an infinity or a zero, with the text's sign, by itself when the value
+// lies beyond the double's range.
 inline double beyond999Value(std::string_view run, const DecimalRecord& r) {
-  std::int64_t significant = 0;  // L: digits from the first non-zero one to the mantissa's end
-  bool seenNonZero = false;
-  for (std::size_t i = r.hasSign ? 1 : 0; i < r.mantissaEnd; ++i) {
-    if (!isDigit(run[i])) continue;
-    if (run[i] != '0') seenNonZero = true;
-    if (seenNonZero) ++significant;
-  }
-  const std::int64_t x = significant - 1 + r.effectiveExponent;
-  if (x >= 309) return r.sign * std::numeric_limits<double>::infinity();
-  if (x <= -325) return r.sign * 0.0;
-  std::string text;
-  appendSignAndDigits(run, r, text);
-  text.push_back('E');
-  text.push_back(r.effectiveExponent < 0 ? '-' : '+');
-  const std::int64_t m = r.effectiveExponent < 0 ? -r.effectiveExponent : r.effectiveExponent;
-  const std::string digits = std::to_string(m);  // here m is below L + 326, so it is exact
-  text.append(digits);
-  return convertWithStrtod(text);
+  return convertWithStrtod(fullConversionTextOf(run, r));
 }
 
 // Whether any mantissa digit (the opening zeros of a fraction are zeros anyway) is non-zero.
@@ -388,7 +392,22 @@ inline bool hasNonZeroDigit(std::string_view run, const DecimalRecord& r) {
 struct DecimalScan {
   std::int64_t count = 0;
   double value = 0.0;  // meaningful when count != 0
+  // On the fast path: the value that this machine's arithmetic gives for the fast path's
+  // operations. The rules make it the correctly rounded value, which `value` holds; a machine
+  // that rounds twice (x87) may give another.
+  std::optional<double> fastPathOnThisMachine;
 };
+
+// The fast path's operations as this machine computes them: the mantissa converted to double,
+// times the sign, multiplied or divided by exact powers of ten.
+inline double fastPathArithmetic(const DecimalRecord& r) {
+  const std::int64_t e = r.effectiveExponent;
+  const double signedMantissa = static_cast<double>(r.mantissa) * r.sign;
+  if (e >= 0 && e <= 22) return signedMantissa * powtens[e];
+  if (e < 0) return signedMantissa / powtens[-e];
+  const std::int64_t s = 15 - r.digitCount();
+  return signedMantissa * powtens[s] * powtens[e - s];
+}
 
 inline DecimalScan scanDecimal(std::string_view run) {
   DecimalScan result;
@@ -400,13 +419,12 @@ inline DecimalScan scanDecimal(std::string_view run) {
     return result;
   }
   const DecimalRecord& r = g.record;
-  const std::int64_t count = static_cast<std::int64_t>(g.pos);
+  result.count = static_cast<std::int64_t>(g.pos);
   const std::int64_t e = r.effectiveExponent;
 
   // Beyond 999: with no non-zero mantissa digit (or none at all) the value is +0.0 whatever
   // the sign.
   if (e > 999 || e < -999) {
-    result.count = count;
     if (!hasNonZeroDigit(run, r)) {
       result.value = 0.0;
     } else {
@@ -418,40 +436,25 @@ inline DecimalScan scanDecimal(std::string_view run) {
   }
 
   // Fast path: at most 15 digits, or 16 with a first digit of 8 or less, so the mantissa is
-  // below 2^53 and exact as a double.
+  // below 2^53 and exact as a double. Effective exponents from -22 to 22 take one
+  // multiplication or division by an exact power of ten; those above 22 but at most 22 + s,
+  // s = 15 - digits, first the exact product with 10^s (the mantissa stays below 10^15), then
+  // the one rounding product with 10^(E - s). Either way both operands are exact and one
+  // rounding gives the value: the double nearest to the text's value, which strtod gives on the
+  // conversion text without sharing this machine's floating-point arithmetic. A text without
+  // digits ("-.", ".e5") has the mantissa 0, and the sign gives the zero's sign.
   const std::int64_t digits = r.digitCount();
-  if (digits <= 15 || (digits == 16 && r.firstDigit <= 8)) {
-    // One multiplication or division by an exact power of ten does the only rounding.
-    if (e >= -22 && e <= 22) {
-      double value = static_cast<double>(r.mantissa) * r.sign;
-      if (e >= 0) {
-        value = value * powtens[e];
-      } else {
-        value = value / powtens[-e];
-      }
-      result.count = count;
-      result.value = value;
-      return result;
-    }
-    // Above 22 but at most 22 + s, s = 15 - digits: first the exact product with 10^s
-    // (the mantissa stays below 10^15), then the one rounding product with 10^(E - s).
-    const std::int64_t s = 15 - digits;
-    if (e > 22 && e <= 22 + s) {
-      const double value = static_cast<double>(r.mantissa) * r.sign * powtens[s] * powtens[e - s];
-      result.count = count;
-      result.value = value;
-      return result;
-    }
-    // Otherwise the slow path.
+  const bool fastMantissa = digits <= 15 || (digits == 16 && r.firstDigit <= 8);
+  const bool fastExponent = (e >= -22 && e <= 22) || (e > 22 && e <= 22 + (15 - digits));
+  const std::string text = conversionTextOf(run, r);
+  if (fastMantissa && fastExponent) {
+    result.value = mantissaHoldsDigit(run, r) ? convertWithStrtod(text) : r.sign * 0.0;
+    result.fastPathOnThisMachine = fastPathArithmetic(r);
+    return result;
   }
 
   // Slow path: strtod on the conversion text; one without digits gives +0.0.
-  result.count = count;
-  const std::string text = conversionTextOf(run, r);
-  bool hasDigit = false;
-  for (const char c : text)
-    hasDigit = hasDigit || isDigit(c);
-  result.value = hasDigit ? convertWithStrtod(text) : 0.0;
+  result.value = mantissaHoldsDigit(run, r) ? convertWithStrtod(text) : 0.0;
   return result;
 }
 
@@ -540,6 +543,49 @@ inline DecimalText parseFloatText(std::string_view text) {
   // Otherwise the message quotes the text byte for byte.
   result.failure = parseFloatFailure(text);
   return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decimal number to text (the `$` of a double)
+// ---------------------------------------------------------------------------------------------
+
+// snprintf "%.16g" into a 65-byte buffer; a ',' becomes '.'; a text without ',', '.' or ASCII
+// letter gets ".0"; then by the last byte snprintf wrote: "n", "N", "D", "d" or ")" make the
+// text "nan", "F" makes it "-inf" after a leading '-' and "inf" otherwise. (glibc's printf
+// computes the digits with integer arithmetic, so the text does not depend on the machine's
+// floating point.)
+inline std::string decimalText(double value) {
+  char buffer[65];
+  const int written = std::snprintf(buffer, sizeof buffer, "%.16g", value);
+  std::size_t n = written < 0 ? 0 : static_cast<std::size_t>(written);
+  bool hasPoint = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (buffer[i] == ',') buffer[i] = '.';
+    if (buffer[i] == '.' || isLetter(buffer[i])) hasPoint = true;
+  }
+  std::size_t length = n;
+  if (!hasPoint) {
+    buffer[n] = '.';
+    buffer[n + 1] = '0';
+    buffer[n + 2] = '\0';
+    length = n + 2;
+  }
+  if (n > 0) {
+    const char last = buffer[n - 1];
+    if (last == 'n' || last == 'N' || last == 'D' || last == 'd' || last == ')') {
+      std::memcpy(buffer, "nan", 3);
+      length = 3;
+    } else if (last == 'F') {
+      if (buffer[0] == '-') {
+        std::memcpy(buffer, "-inf", 4);
+        length = 4;
+      } else {
+        std::memcpy(buffer, "inf", 3);
+        length = 3;
+      }
+    }
+  }
+  return std::string(buffer, length);
 }
 
 // ---------------------------------------------------------------------------------------------

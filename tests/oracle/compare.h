@@ -19,7 +19,7 @@
 #include "console/strutils.h"
 #include "console/syncio.h"
 #include "failure/error.h"
-#include "fuzz/oracle/rules.h"
+#include "tests/oracle/rules.h"
 
 namespace oracle {
 
@@ -42,6 +42,10 @@ inline std::string shown(std::string_view text) {
   }
   return out + "\"";
 }
+
+// How many texts this machine's plain double arithmetic rounded otherwise than the rules on
+// the fast path (see compareParsers).
+inline std::uint64_t machineRoundingNotes = 0;
 
 inline std::string bits(double v) {
   if (std::isnan(v)) return "nan";
@@ -150,6 +154,19 @@ inline void compareParsers(std::string_view text, Report differ) {
       differ("parseBiggestFloat", text,
              raised ? "a failure" : std::to_string(count) + " " + bits(number),
              std::to_string(want.count) + " " + bits(wantNumber));
+    }
+    // The model's values do not depend on this machine's floating point. Its fast path's
+    // operations, run here in plain doubles, tell whether the machine rounds otherwise than
+    // IEEE double arithmetic (x87 registers do): a note about the machine, which the product
+    // must not follow, and no difference of the product.
+    if (want.fastPathOnThisMachine && !sameValue(*want.fastPathOnThisMachine, want.value)) {
+      if (++machineRoundingNotes <= 3) {
+        std::printf(
+            "note: this machine's plain double arithmetic gives %s for %s on the fast "
+            "path, the correctly rounded value is %s\n",
+            bits(*want.fastPathOnThisMachine).c_str(), shown(text).c_str(),
+            bits(want.value).c_str());
+      }
     }
   }
 }
