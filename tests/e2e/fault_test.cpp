@@ -31,6 +31,9 @@ RunOptions longAnswers(std::size_t mib) {
 
 TEST(Faults, OutOfMemoryAtEveryPoint) {
   if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
+  if (const std::string fault = testing_support::emulatorMemoryLimitFault(); !fault.empty()) {
+    GTEST_SKIP() << fault;
+  }
   // qemu-user keeps 32 MiB of the address space it gives the program free
   // for the heap until the program starts, so that at the first limit at
   // which it starts, answers of 1 MiB already fit: there the answers are of
@@ -84,6 +87,9 @@ TEST(Faults, OutOfMemoryAtEveryPoint) {
 
 TEST(Faults, InputThatNeverEndsALine) {
   if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
+  if (const std::string fault = testing_support::emulatorMemoryLimitFault(); !fault.empty()) {
+    GTEST_SKIP() << fault;
+  }
   RunOptions o;
   o.stdinPath = "/dev/zero";  // NUL bytes without end
   o.addressSpace = 64 * 1024 * kKiB;

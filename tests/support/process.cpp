@@ -167,6 +167,23 @@ bool underEmulator() {
 #endif
 }
 
+std::string emulatorMemoryLimitFault() {
+  if (!underEmulator()) return {};
+  static const std::string fault = [] {
+    RunOptions o;
+    o.input = {{"100\n5\n30\n0.12\n"}};
+    o.addressSpace = rlim_t{256} << 20;
+    const RunResult r = run(o);
+    if (r.exited(0) || r.err.find("Assertion") == std::string::npos) return std::string();
+    const std::size_t end = r.err.find('\n', r.err.find("Assertion"));
+    const std::size_t begin = r.err.rfind('\n', r.err.find("Assertion"));
+    return "the emulator cannot limit the address space: " +
+           r.err.substr(begin == std::string::npos ? 0 : begin + 1,
+                        end == std::string::npos ? std::string::npos : end - begin - 1);
+  }();
+  return fault;
+}
+
 bool RunResult::neverStarted() const {
   if (!out.empty()) return false;
   if (WIFSIGNALED(status)) return true;

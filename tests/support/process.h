@@ -109,4 +109,10 @@ bool underSanitizer();
 // Whether the binary is a cross build that runs under an emulator (qemu-user).
 bool underEmulator();
 
+// Why the emulator cannot run the program under a limit of its address
+// space, in its own words; empty when it can (and on real hardware).
+// qemu-arm-static 7.2 aborts at start with every -R size (an assertion in
+// page_set_flags), and ignores the program's own setrlimit of RLIMIT_AS.
+std::string emulatorMemoryLimitFault();
+
 }  // namespace testing_support
