@@ -107,13 +107,14 @@ TEST(Streams, NonBlockingFullStandardErrorLosesNoReport) {
 }
 
 TEST(Streams, ATerminalThatGoesAwayIsLostOutput) {
-  // The terminal on standard output hangs up before the result line: its
-  // writes fail with EIO, which stdio notes only in the stream's error
-  // indicator on a line-buffered stream.
+  // The terminal on standard output hangs up before the result line, whose
+  // write then fails with EIO. The last answer comes only after the hang-up.
   RunOptions o;
-  o.input = {{"100\n5\n30\n"}, {"0.12\n", 1, 300}};
+  o.input = {{"100\n5\n30\n"}};
+  o.keepStdinOpen = true;
   o.stdoutTerminal = true;
   o.hangUpWhen = "Electrical rate per kilowatt hour?";
+  o.afterHangUp = "0.12\n";
   const RunResult r = run(o);
   EXPECT_EQ(r.err, "wattcost: write error: Input/output error\n");
   EXPECT_TRUE(r.exited(1)) << r.describe();

@@ -372,6 +372,10 @@ RunResult run(const RunOptions& o) {
       }
       if (outFd >= 0 && !o.hangUpWhen.empty() && countOf(result.out, o.hangUpWhen) > 0) {
         closeFd(outFd);
+        pending.erase(0, pendingAt);
+        pending += o.afterHangUp;
+        pendingAt = 0;
+        holdOpen = false;
       }
     }
     if (errFd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {

@@ -64,6 +64,9 @@ struct RunOptions {
   // is closed) once it has shown `hangUpWhen`.
   bool stdoutTerminal = false;
   std::string hangUpWhen;
+  // Written to standard input once the terminal has hung up, which is then
+  // closed (with keepStdinOpen, so that the program waits until then).
+  std::string afterHangUp;
   // Standard error is a non-blocking pipe, and/or one that is full when the
   // program starts (one page, filled with `kStderrFill`).
   bool stderrNonBlocking = false;
