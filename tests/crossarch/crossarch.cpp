@@ -39,6 +39,7 @@
 #include "console/dollars.h"
 #include "console/strutils.h"
 #include "failure/error.h"
+#include "tests/support/splitmix64.h"
 
 #ifdef WATTCOST_COST_ORACLE
 #include "tests/oracle/cost.h"
@@ -50,13 +51,8 @@ namespace {
 // Every draw is a statement of its own: the order in which a call's
 // arguments are evaluated differs between targets.
 struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15u);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return z ^ (z >> 31);
-  }
+  testing_support::SplitMix64 generator;
+  std::uint64_t next() { return generator.next(); }
   // A whole number from `low` to `high`, both included.
   std::int64_t between(std::int64_t low, std::int64_t high) {
     const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);

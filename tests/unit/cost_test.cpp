@@ -14,6 +14,7 @@
 #include "console/strutils.h"
 #include "failure/error.h"
 #include "tests/oracle/cost.h"
+#include "tests/support/splitmix64.h"
 
 namespace {
 
@@ -121,13 +122,8 @@ TEST(Cost, Table) {
 // A fixed generator of our own (splitmix64), so that the dialogues are the same with every
 // standard library.
 struct Generator {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15u);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return z ^ (z >> 31);
-  }
+  testing_support::SplitMix64 generator;
+  std::uint64_t next() { return generator.next(); }
   std::uint64_t below(std::uint64_t n) { return next() % n; }
 };
 
