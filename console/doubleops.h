@@ -9,9 +9,10 @@
 // a product beyond the double range stays finite in a register.
 //
 // There the x87 precision control is set to 53 bits before `main` starts, in
-// every program that includes this header (the parser does): each operation
-// then rounds once to a double's precision, which is all the parser's fast
-// path needs, since its results lie well inside the double range. Where a
+// every program that links a file including this header (the parser's does):
+// each operation then rounds once to a double's precision, which is all the
+// parser's fast path needs, since its results lie well inside the double
+// range. Where a
 // result may lie outside it, `stored` brings it into it through memory (an
 // infinity above it, a subnormal or a zero below it), and `toDouble` rounds a
 // whole number to the nearest double; the cost stores each of its steps so.
