@@ -12,10 +12,10 @@
 // every program that links a file including this header (the parser's does):
 // each operation then rounds once to a double's precision, which is all the
 // parser's fast path needs, since its results lie well inside the double
-// range. Where a
-// result may lie outside it, `stored` brings it into it through memory (an
-// infinity above it, a subnormal or a zero below it), and `toDouble` rounds a
-// whole number to the nearest double; the cost stores each of its steps so.
+// range. Where a result may lie outside it, `stored` brings it into it
+// through memory (an infinity above it, a subnormal or a zero below it), and
+// `toDouble` rounds a whole number to the nearest double; the cost stores
+// each of its steps so.
 // The only result that this leaves to a second rounding is a subnormal one
 // (below 2^-1022), which none of the program's numbers shows: the fast path
 // never gives one, and a cost that small rounds to a zero of the same sign in
@@ -31,8 +31,6 @@
 namespace console {
 
 #if defined(__i386__) && __FLT_EVAL_METHOD__ != 0
-inline constexpr bool kExtendedRegisters = true;
-
 // Sets the x87 precision control (bits 8 and 9 of the control word) to 53
 // bits; true once done.
 inline bool useDoublePrecision() noexcept {
@@ -48,8 +46,6 @@ inline double stored(double value) {
   return result;
 }
 #else
-inline constexpr bool kExtendedRegisters = false;
-
 inline bool useDoublePrecision() noexcept {
   return false;
 }
