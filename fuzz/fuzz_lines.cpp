@@ -86,13 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t firstWindow = data[0] * 3;
   bool failures = false;
   const oracle::ReadScript script = scriptOf(data + 1, size - 1, failures);
-  oracle::compareScript(script, firstWindow, oracle::abortOnDifference);
+  const std::vector<std::string> lines =
+      oracle::compareScript(script, firstWindow, oracle::abortOnDifference);
   if (failure::propagating()) std::abort();
   if (!failures) {
     std::string bytes;
     for (const oracle::ReadResult& r : script)
       bytes += r.bytes;
-    if (oracle::productResults(script, firstWindow, bytes.size() + 2) != splitLines(bytes)) {
+    if (lines != splitLines(bytes)) {
       std::fprintf(stderr, "line reader and splitter disagree on %s\n",
                    oracle::shownScript(script).c_str());
       std::abort();

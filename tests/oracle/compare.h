@@ -328,20 +328,22 @@ inline std::string shownScript(const ReadScript& script) {
 }
 
 // The product's line reader on a scripted stream against the rules: lines, failures and their
-// errnos, call by call.
-inline void compareScript(const ReadScript& script, std::size_t firstLength, Report differ) {
+// errnos, call by call. Gives the product's results.
+inline std::vector<std::string> compareScript(const ReadScript& script, std::size_t firstLength,
+                                              Report differ) {
   std::size_t calls = script.size() + 2;  // one line a byte at most, one failure a result
   for (const ReadResult& r : script)
     calls += r.bytes.size();
   const std::vector<std::string> got = productResults(script, firstLength, calls);
   const std::vector<std::string> want = readAllResults(script, firstLength, calls);
-  if (got == want) return;
+  if (got == want) return got;
   std::string g, w;
   for (const auto& l : got)
     g += shown(l) + " ";
   for (const auto& l : want)
     w += shown(l) + " ";
   differ("readLine on a script", shownScript(script), g, w);
+  return got;
 }
 
 // A report for the fuzz targets: the difference on standard error, then abort.
