@@ -200,24 +200,23 @@ TEST_F(Injection, EveryWrite) {
         if (k.thenNoSpace) plan.faults.push_back({Call::write, n + 1, Action::fail, ENOSPC});
         const Outcome o = runTraced(binary(), plan);
         ++failed;
-        // The write that failed, if any: its descriptor and where it began.
+        // The write that failed for good, if any (EINTR and EAGAIN of a
+        // descriptor made non-blocking are to be repeated): its descriptor,
+        // where it began and its error.
+        const bool repeated = k.error == EINTR || k.action == Action::failNonBlocking;
         const CallRecord* failing = nullptr;
-        int error = 0;
         for (const CallRecord& c : o.calls) {
-          if (c.call == Call::write && c.faulted && c.result < 0 && c.result != -EINTR &&
-              !(k.action == Action::failNonBlocking)) {
-            failing = &c;
-            error = static_cast<int>(-c.result);
-          }
+          if (c.call == Call::write && c.faulted && c.result < 0 && !repeated) failing = &c;
         }
         const std::string what =
             std::string(script.name) + ", write " + std::to_string(n) + " " + k.name;
         if (failing == nullptr) {
           sweep.expect(what, o, normal(m));
         } else {
-          sweep.expect(what + " (at byte " + std::to_string(failing->offset) + " of descriptor " +
-                           std::to_string(failing->fd) + ")",
-                       o, failedWrite(m, failing->fd, failing->offset, error));
+          sweep.expect(
+              what + " (at byte " + std::to_string(failing->offset) + " of descriptor " +
+                  std::to_string(failing->fd) + ")",
+              o, failedWrite(m, failing->fd, failing->offset, static_cast<int>(-failing->result)));
         }
       }
     }
