@@ -22,7 +22,7 @@ constexpr std::size_t kNextWindow = 128;
 // How a read of one window ended.
 enum class Fill {
   stored,       // fgets stored bytes up to a line end, the window's end or the input's end
-  interrupted,  // fgets stored some bytes of the line, then its stream would have blocked
+  interrupted,  // fgets stored some bytes of the line and a NUL after them, then stopped early
   ended,        // nothing stored: the input has ended, or IOError was raised
 };
 
@@ -30,11 +30,15 @@ enum class Fill {
 // non-blocking, which another process that shares it can set at any time:
 // then the flag is cleared and the error indicator too, so that the next
 // read waits for input as usual. EAGAIN from a blocking descriptor (a receive
-// timeout that ran out) is a failed read like any other.
+// timeout that ran out) is a failed read like any other, and so is one whose
+// flag could not be cleared; errno is then as the read left it.
 [[nodiscard]] bool madeBlocking(std::FILE* stream) {
   if (std::ferror(stream) == 0 || errno != EAGAIN) return false;
   const int fd = ::fileno(stream);
-  if (fd < 0 || !failure::clearNonBlocking(fd)) return false;
+  if (fd < 0 || !failure::clearNonBlocking(fd)) {
+    errno = EAGAIN;
+    return false;
+  }
   errno = 0;
   std::clearerr(stream);
   return true;
@@ -42,20 +46,30 @@ enum class Fill {
 
 // fgets into the window at `window`, repeating a read that a signal
 // interrupted or that found the descriptor made non-blocking. After a read
-// error it raises IOError and returns `ended`.
+// error it raises IOError and returns `ended`: a read that fails part-way
+// takes no line from the part.
 [[nodiscard]] Fill fillWindow(char* window, std::size_t size, std::FILE* stream) {
   for (;;) {
     errno = 0;
     if (std::fgets(window, static_cast<int>(size), stream) != nullptr) {
+      if (std::ferror(stream) == 0) return Fill::stored;
       // glibc's fgets hands back what it read before EAGAIN as if it were
-      // all; from a blocking descriptor (a receive timeout) those bytes are
-      // the line, and the error shows at the next read.
+      // all, with the error indicator set. From a descriptor made
+      // non-blocking the line goes on; from a blocking one the read failed.
       if (madeBlocking(stream)) return Fill::interrupted;
-      return Fill::stored;
+      checkErr(stream);
+      return Fill::ended;
     }
     if (errno == EINTR) {
+      // fgets gives no line after EINTR even when it had stored part of one:
+      // those bytes, none of them "\n", stand before the first fill byte, and
+      // the line goes on from there, as after a NUL that ends them. (fgets
+      // stops before the window is full when it reads again, so there is one.)
       std::clearerr(stream);
-      continue;
+      char* const end = static_cast<char*>(std::memchr(window, '\n', size));
+      if (end == nullptr || end == window) continue;
+      *end = '\0';
+      return Fill::interrupted;
     }
     if (madeBlocking(stream)) continue;
     checkErr(stream);

@@ -29,8 +29,9 @@ inline int writeAll(int fd, const char* data, std::size_t size) noexcept {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
-      if (errno == EINTR || (errno == EAGAIN && clearNonBlocking(fd))) continue;
-      return errno;
+      const int error = errno;  // the write's, whatever a failed fcntl left
+      if (error == EINTR || (error == EAGAIN && clearNonBlocking(fd))) continue;
+      return error;
     }
     data += written;
     size -= static_cast<std::size_t>(written);

@@ -1,6 +1,10 @@
-// The line reader on arbitrary byte streams, read through a real FILE*, must
-// give what the step-by-step model of its window rules (oracle/rules.h) gives,
-// and what a plain line splitter gives.
+// The line reader on arbitrary scripts of read results (bytes, EINTR, EAGAIN
+// of a descriptor made non-blocking and of a blocking one, read errors, the
+// end of input), read through a real FILE* of the C library, must give what
+// the step-by-step model of its rules (oracle/rules.h) gives on the same
+// script: the same lines, failures and errnos, call by call. A script without
+// failures must also give what a plain line splitter gives.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,50 @@ std::vector<std::string> splitLines(const std::string& bytes) {
   return lines;
 }
 
+constexpr int kErrors[] = {EIO, EISDIR, EBADF, EINVAL};
+
+// The script the input encodes: after the byte that sets the first window,
+// each byte c gives one read result. c % 8 of 0 to 3 is the data of the next
+// c / 8 + 1 input bytes; 4 is EINTR; 5 EAGAIN of a descriptor made
+// non-blocking; 6 EAGAIN of a blocking one; 7 the end of input when c / 8
+// is even, else a failed read with one of kErrors.
+oracle::ReadScript scriptOf(const std::uint8_t* data, std::size_t size, bool& failures) {
+  using Kind = oracle::ReadResult::Kind;
+  oracle::ReadScript script;
+  failures = false;
+  for (std::size_t i = 0; i < size;) {
+    const unsigned c = data[i++];
+    switch (c % 8) {
+      case 4:
+        script.push_back({Kind::interrupted, "", 0, false});
+        break;
+      case 5:
+        script.push_back({Kind::wouldBlock, "", 0, true});
+        break;
+      case 6:
+        script.push_back({Kind::wouldBlock, "", 0, false});
+        failures = true;
+        break;
+      case 7:
+        if ((c / 8) % 2 == 0) {
+          script.push_back({Kind::end, "", 0, false});
+        } else {
+          script.push_back({Kind::error, "", kErrors[(c / 16) % 4], false});
+        }
+        failures = true;  // an end in the middle ends the input early
+        break;
+      default: {
+        const std::size_t n = std::min<std::size_t>(c / 8 + 1, size - i);
+        if (n == 0) break;
+        script.push_back(
+            {Kind::data, std::string(reinterpret_cast<const char*>(data) + i, n), 0, false});
+        i += n;
+      }
+    }
+  }
+  return script;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,22 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the length of the text handed to the filling form,
   // which sets the size of its first read window.
   const std::size_t firstWindow = data[0] * 3;
-  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::FILE* stream = std::tmpfile();
-  if (stream == nullptr) return 0;
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  std::rewind(stream);
-
-  std::vector<std::string> lines;
-  std::string line(firstWindow, 'x');
-  while (console::readLine(stream, line))
-    lines.push_back(line);
-  std::fclose(stream);
-  if (failure::propagating() || !line.empty()) std::abort();
-  oracle::compareLines(bytes, lines, firstWindow, oracle::abortOnDifference);
-  if (lines != splitLines(bytes)) {
-    std::fprintf(stderr, "line reader and splitter disagree\n");
-    std::abort();
+  bool failures = false;
+  const oracle::ReadScript script = scriptOf(data + 1, size - 1, failures);
+  const std::vector<std::string> lines =
+      oracle::compareScript(script, firstWindow, oracle::abortOnDifference);
+  if (failure::propagating()) std::abort();
+  if (!failures) {
+    std::string bytes;
+    for (const oracle::ReadResult& r : script)
+      bytes += r.bytes;
+    if (lines != splitLines(bytes)) {
+      std::fprintf(stderr, "line reader and splitter disagree on %s\n",
+                   oracle::shownScript(script).c_str());
+      std::abort();
+    }
   }
   return 0;
 }

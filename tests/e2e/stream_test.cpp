@@ -122,29 +122,47 @@ TEST(Streams, ATerminalThatGoesAwayIsLostOutput) {
 
 TEST(Streams, ReadThatTimesOutOnABlockingSocketIsAReadError) {
   // EAGAIN from a descriptor that is not non-blocking (a receive timeout ran
-  // out) is a failed read like any other; the bytes of a line read before it
-  // are that line, as the C library hands them over.
-  {
+  // out) is a failed read like any other, there and then: the report names
+  // errno 11, the bytes of the unfinished line are no answer, and what comes
+  // after the timeout is never read.
+  const std::string report =
+      "syncio(155)              raiseEIO\n"
+      "Error: unhandled exception: errno: 11 `Resource temporarily unavailable` [IOError]\n";
+  const std::string q2 = expected::kOpening + expected::kHours;
+  const std::string q3 = q2 + expected::kDays;
+  const std::string q4 = q3 + expected::kRate;
+  const struct {
+    const char* name;
+    std::vector<Chunk> input;
+    std::string out;
+  } cases[] = {
+      {"watts, nothing typed", {}, expected::kOpening},
+      {"watts, part of a line", {{"12"}}, expected::kOpening},
+      {"watts, part of a line, the rest after the timeout",
+       {{"12"}, {"34\n", 1, 400}, {"5\n", 1, 50}},
+       expected::kOpening},
+      {"watts asked again, part of a line",
+       {{"x\n12"}},
+       expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts},
+      {"hours, between lines", {{"100\n"}, {"5\n30\n0.12\n", 1, 400}}, q2},
+      {"hours, part of a line", {{"100\n1"}}, q2},
+      {"days, between lines", {{"100\n5\n"}}, q3},
+      {"days, part of a line", {{"100\n5\n3"}, {"0\n0.12\n", 1, 400}}, q3},
+      {"rate, between lines", {{"100\n5\n30\n"}}, q4},
+      {"rate, part of a line", {{"100\n5\n30\n0.1"}}, q4},
+      {"rate, part of a line, the rest after the timeout",
+       {{"100\n5\n30\n0.1"}, {"2\n", 1, 400}},
+       q4},
+  };
+  for (const auto& c : cases) {
     RunOptions o;
-    o.stdinSocketTimeoutMs = 100;
+    o.stdinSocketTimeoutMs = 150;
     o.keepStdinOpen = true;
+    o.input = c.input;
     const RunResult r = run(o);
-    EXPECT_EQ(r.out, expected::kOpening);
-    EXPECT_EQ(r.err,
-              "syncio(155)              raiseEIO\n"
-              "Error: unhandled exception: errno: 11 `Resource temporarily unavailable` "
-              "[IOError]\n");
-    EXPECT_TRUE(r.exited(1)) << r.describe();
-  }
-  {
-    RunOptions o;
-    o.stdinSocketTimeoutMs = 300;
-    o.keepStdinOpen = true;
-    o.input = {{"100\n5\n30\n0.1"}};
-    const RunResult r = run(o);
-    EXPECT_EQ(r.out, expected::dialogue("100", "5", "30", "1.5"));
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(r.exited(0)) << r.describe();
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, report) << c.name;
+    EXPECT_TRUE(r.exited(1)) << c.name << ": " << r.describe();
   }
 }
 

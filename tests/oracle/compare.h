@@ -5,6 +5,11 @@
 // Shared by the fuzz targets and the exhaustive test of short texts.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -201,6 +206,144 @@ inline void compareLines(const std::string& input, const std::vector<std::string
   for (const auto& l : want)
     w += shown(l) + " ";
   differ("readLine", input, g, w);
+}
+
+// A descriptor whose open file the scripted stream below stands for: only its O_NONBLOCK flag
+// is used, which the script sets before an EAGAIN of a non-blocking descriptor and clears
+// before one of a blocking descriptor, and which the product clears to make it blocking.
+inline int scriptedDescriptor() {
+  static const int fd = [] {
+    int ends[2];
+    if (pipe(ends) != 0) {
+      std::perror("pipe");
+      std::abort();
+    }
+    return ends[0];
+  }();
+  return fd;
+}
+
+// The C library's stream over a descriptor whose reads give what `script` lists, one result a
+// read (a data result in as many reads as the stream's buffer needs), then the end of input.
+struct ScriptCookie {
+  const ReadScript* script;
+  std::size_t next = 0;
+  std::size_t offset = 0;
+};
+
+inline ssize_t scriptedRead(void* cookie, char* buffer, std::size_t size) {
+  ScriptCookie& c = *static_cast<ScriptCookie*>(cookie);
+  if (c.next >= c.script->size()) return 0;
+  const ReadResult& r = (*c.script)[c.next];
+  if (r.kind == ReadResult::Kind::data && !r.bytes.empty()) {
+    const std::size_t n = std::min(size, r.bytes.size() - c.offset);
+    std::memcpy(buffer, r.bytes.data() + c.offset, n);
+    c.offset += n;
+    if (c.offset == r.bytes.size()) {
+      ++c.next;
+      c.offset = 0;
+    }
+    return static_cast<ssize_t>(n);
+  }
+  ++c.next;
+  const int fd = scriptedDescriptor();
+  switch (r.kind) {
+    case ReadResult::Kind::interrupted:
+      errno = EINTR;
+      return -1;
+    case ReadResult::Kind::wouldBlock: {
+      const int flags = fcntl(fd, F_GETFL);
+      fcntl(fd, F_SETFL, r.nonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
+      errno = EAGAIN;
+      return -1;
+    }
+    case ReadResult::Kind::error:
+      errno = r.error;
+      return -1;
+    default:
+      return 0;
+  }
+}
+
+// What successive calls of the product's readLine give on the scripted stream, as
+// readAllResults gives them (an IOError is checked for its kind and raise site too).
+inline std::vector<std::string> productResults(const ReadScript& script, std::size_t firstLength,
+                                               std::size_t calls) {
+  ScriptCookie cookie{&script};
+  std::FILE* stream = fopencookie(&cookie, "r", {scriptedRead, nullptr, nullptr, nullptr});
+  if (stream == nullptr) {
+    std::perror("fopencookie");
+    std::abort();
+  }
+  // fileno of the stream names the descriptor, as for standard input (glibc's FILE).
+  stream->_fileno = scriptedDescriptor();
+  std::vector<std::string> results;
+  std::string line(firstLength, 'x');
+  for (std::size_t i = 0; i < calls; ++i) {
+    const bool stored = console::readLine(stream, line);
+    if (failure::propagating()) {
+      const failure::Error& e = *failure::currException();
+      std::string shownFailure = "(" + std::string(e.kindName) + " " + e.message + ")";
+      if (e.kind != failure::Kind::IOError || e.trace.size() != 1 ||
+          e.trace[0].procedure != std::string_view("raiseEIO") ||
+          e.trace[0].file != std::string_view("syncio") || e.trace[0].line != 155) {
+        shownFailure += " (not raised as raiseEIO, syncio(155))";
+      }
+      if (failure::take(e.kind)) failure::finishHandler();
+      results.push_back(shownFailure);
+      continue;
+    }
+    if (!stored) break;
+    results.push_back(line);
+  }
+  stream->_fileno = -1;
+  std::fclose(stream);
+  return results;
+}
+
+// A script as text, for reports.
+inline std::string shownScript(const ReadScript& script) {
+  std::string out;
+  for (const ReadResult& r : script) {
+    switch (r.kind) {
+      case ReadResult::Kind::data:
+        out += shown(r.bytes);
+        break;
+      case ReadResult::Kind::interrupted:
+        out += "EINTR";
+        break;
+      case ReadResult::Kind::wouldBlock:
+        out += r.nonBlocking ? "EAGAIN(non-blocking)" : "EAGAIN(blocking)";
+        break;
+      case ReadResult::Kind::error:
+        out += "error(" + std::to_string(r.error) + ")";
+        break;
+      case ReadResult::Kind::end:
+        out += "end";
+        break;
+    }
+    out += " ";
+  }
+  return out;
+}
+
+// The product's line reader on a scripted stream against the rules: lines, failures and their
+// errnos, call by call. Gives the product's results.
+inline std::vector<std::string> compareScript(const ReadScript& script, std::size_t firstLength,
+                                              Report differ) {
+  std::size_t calls = script.size() + 2;  // one line a byte at most, one failure a result
+  for (const ReadResult& r : script)
+    calls += r.bytes.size();
+  const std::vector<std::string> got = productResults(script, firstLength, calls);
+  const std::vector<std::string> want = readAllResults(script, firstLength, calls);
+  if (got == want) return got;
+  std::string g, w;
+  for (const auto& l : got)
+    g += shown(l) + " ";
+  for (const auto& l : want)
+    w += shown(l) + " ";
+  differ("readLine on a script", shownScript(script), g, w);
+  return got;
 }
 
 // A report for the fuzz targets: the difference on standard error, then abort.

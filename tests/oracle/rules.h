@@ -4,6 +4,7 @@
 // points at one of them. Header only; standard C and C++ libraries only.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -592,48 +593,172 @@ inline std::string decimalText(double value) {
 // The line reader
 // ---------------------------------------------------------------------------------------------
 
-// A stream held in memory, read through a model of the C library's fgets: fgets(dest, count,
-// stream) stores at most count - 1 bytes, stops after a "\n" or at the end of the input, then
-// stores a NUL; when the input has ended before it read anything, it stores nothing and returns
-// null. (No read errors, no EINTR in this model.)
-struct MemoryStream {
-  std::string_view bytes;
-  std::size_t position = 0;
+// What one read(2) of the stream's descriptor gives the C library, in the order a script lists
+// them. After the last one the input has ended.
+struct ReadResult {
+  enum class Kind {
+    data,         // these bytes (at least one)
+    interrupted,  // EINTR: a signal came first
+    wouldBlock,   // EAGAIN
+    error,        // a failed read with errno `error` (EIO, EISDIR, ...)
+    end,          // end of input (0)
+  };
+  Kind kind = Kind::end;
+  std::string bytes;
+  int error = 0;
+  // For EAGAIN: the descriptor had been made non-blocking (by another process that shares it),
+  // as against a blocking one whose receive timeout ran out.
+  bool nonBlocking = false;
 };
 
-inline char* fgetsModel(char* dest, int count, MemoryStream& stream) {
+using ReadScript = std::vector<ReadResult>;
+
+// A stream of the C library over a scripted descriptor: its buffer, its end-of-file and error
+// indicators, errno, and whether the descriptor is non-blocking now.
+struct ScriptedStream {
+  const ReadScript* script = nullptr;
+  std::size_t next = 0;  // the next read result
+  std::string buffer;    // bytes read and not yet taken
+  std::size_t taken = 0;
+  bool endSeen = false;    // end-of-file indicator
+  bool errorSeen = false;  // error indicator
+  int error = 0;           // errno as the last read left it
+  bool nonBlocking = false;
+};
+
+// One read into the empty buffer; false when it gave no bytes (then an indicator is set).
+inline bool underflow(ScriptedStream& stream) {
+  // Once the end has been seen, the C library reads no more until clearerr.
+  if (stream.endSeen) return false;
+  const bool more = stream.next < stream.script->size();
+  const ReadResult r = more ? (*stream.script)[stream.next++] : ReadResult{};
+  switch (r.kind) {
+    case ReadResult::Kind::data:
+      if (!r.bytes.empty()) {
+        stream.buffer = r.bytes;
+        stream.taken = 0;
+        return true;
+      }
+      stream.endSeen = true;
+      return false;
+    case ReadResult::Kind::end:
+      stream.endSeen = true;
+      return false;
+    case ReadResult::Kind::interrupted:
+      stream.error = EINTR;
+      break;
+    case ReadResult::Kind::wouldBlock:
+      stream.error = EAGAIN;
+      stream.nonBlocking = r.nonBlocking;
+      break;
+    case ReadResult::Kind::error:
+      stream.error = r.error;
+      break;
+  }
+  stream.errorSeen = true;
+  return false;
+}
+
+// The C library's fgets(dest, count, stream): at most count - 1 bytes, up to and with a "\n";
+// then a NUL. It gives null when it stored nothing, and also when a read failed with anything
+// but EAGAIN, even after it stored part of a line (those bytes stay in `dest`, without a NUL);
+// after EAGAIN it gives what it stored. `stored` tells how many bytes it stored either way.
+inline char* fgetsModel(char* dest, int count, ScriptedStream& stream, std::size_t& stored) {
+  stored = 0;
   if (count <= 0) return nullptr;
   if (count == 1) {  // room for the NUL alone: glibc stores it and returns dest
     dest[0] = '\0';
     return dest;
   }
-  if (stream.position >= stream.bytes.size()) return nullptr;  // nothing read: nothing stored
-  std::size_t stored = 0;
+  // The error indicator tells of this call's reads; an earlier error shows again afterwards.
+  const bool earlierError = stream.errorSeen;
+  stream.errorSeen = false;
   const std::size_t limit = static_cast<std::size_t>(count) - 1;
-  while (stored < limit && stream.position < stream.bytes.size()) {
-    const char c = stream.bytes[stream.position++];
+  while (stored < limit) {
+    if (stream.taken == stream.buffer.size() && !underflow(stream)) break;
+    const char c = stream.buffer[stream.taken++];
     dest[stored++] = c;
     if (c == '\n') break;
   }
+  const bool failed = stream.errorSeen && stream.error != EAGAIN;
+  stream.errorSeen = stream.errorSeen || earlierError;
+  if (stored == 0 || failed) return nullptr;
   dest[stored] = '\0';
   return dest;
 }
 
+// The stream as the C library's clearerr leaves it.
+inline void clearIndicators(ScriptedStream& stream) {
+  stream.endSeen = false;
+  stream.errorSeen = false;
+}
+
+// What one call of the filling form of readLine gives.
+struct LineResult {
+  enum class Kind { line, ended, ioError };
+  Kind kind = Kind::ended;
+  std::string message;  // of the IOError
+};
+
+// The IOError message of a failed read with `error`.
+inline std::string readErrorMessage(int error) {
+  return "errno: " + std::to_string(error) + " `" + std::strerror(error) + "`";
+}
+
 // The filling form of readLine: `text`'s current length sets the first window (at least 80);
-// returns true when a line was stored in `text` (its length is the line's), false when the input
-// ended before any byte of a new line (text empty).
-inline bool readLine(MemoryStream& stream, std::string& text) {
+// gives a line (stored in `text`, its length the line's), the end of the input before any
+// byte of a new line (text empty), or an IOError.
+inline LineResult readLine(ScriptedStream& stream, std::string& text) {
   // The first window: the text's length, at least 80 bytes, from byte 0.
   std::size_t size = text.size() < 80 ? 80 : text.size();
   std::size_t start = 0;
   text.resize(size);
+  LineResult result;
   for (;;) {
     // Fill the window with "\n", so that the bytes fgets leaves alone are told apart.
     std::memset(&text[start], '\n', size);
 
-    // One fgets into the window (the model knows neither EINTR nor read errors, so a null
-    // result means the input has ended).
-    const bool ok = fgetsModel(&text[start], static_cast<int>(size), stream) != nullptr;
+    // One fgets into the window, repeated after EINTR.
+    bool ok;
+    std::size_t stored;
+    for (;;) {
+      errno = 0;
+      ok = fgetsModel(&text[start], static_cast<int>(size), stream, stored) != nullptr;
+      const int error = stream.errorSeen ? stream.error : 0;
+      // EAGAIN from a descriptor made non-blocking: it is made blocking again, and the read
+      // waits for what follows as any other (the bytes already stored stay).
+      if (error == EAGAIN && stream.nonBlocking) {
+        stream.nonBlocking = false;
+        clearIndicators(stream);
+        if (stored == 0) continue;
+        ok = false;  // the line goes on after the bytes stored, below
+        break;
+      }
+      // EINTR: repeated, and it loses nothing (mend): bytes stored before it stay.
+      if (error == EINTR) {
+        clearIndicators(stream);
+        if (stored == 0) continue;
+        break;
+      }
+      // Any other failed read, EAGAIN from a blocking descriptor among them, raises IOError
+      // there and then; the bytes of the line read so far are no line (mend).
+      if (error != 0) {
+        clearIndicators(stream);
+        text.clear();
+        result.kind = LineResult::Kind::ioError;
+        result.message = readErrorMessage(error);
+        return result;
+      }
+      break;
+    }
+    // A read that stopped early after part of the line: the line goes on in the rest of the
+    // window, after the bytes stored (there is room: fgets reads again only before the
+    // window is full).
+    if (!ok && stored > 0) {
+      start += stored;
+      size -= stored;
+      continue;
+    }
 
     // Mend: a null result in a continuation window means the input ended exactly where the
     // window begins; every byte before the window belongs to the line, whatever the last one is.
@@ -641,7 +766,8 @@ inline bool readLine(MemoryStream& stream, std::string& text) {
     // end or for fgets's terminator and lost.)
     if (!ok && start > 0) {
       text.resize(start);
-      return true;
+      result.kind = LineResult::Kind::line;
+      return result;
     }
 
     // The first "\n" of the window.
@@ -659,41 +785,56 @@ inline bool readLine(MemoryStream& stream, std::string& text) {
     // nl counts from the start of the text.
     const std::size_t nl = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     std::size_t length;
-    bool result;
+    bool line;
     if (nl > 0 && text[nl - 1] == '\r') {
       // "\r\n": both go.
       length = nl - 1;
-      result = nl > 1 ? true : ok;
+      line = nl > 1 ? true : ok;
     } else if (nl > 0 && text[nl - 1] == '\0') {
       if (nl < start + size - 1 && text[nl + 1] == '\0') {
         // A "\n" read from the input, with fgets's NUL after it: the NUL before it is a
         // byte of the line.
         length = nl;
-        result = true;
+        line = true;
       } else {
         // A fill "\n" after fgets's NUL: a last line without line end ends before that NUL.
         length = nl - 1;
-        result = nl - 1 > 0 ? true : ok;
+        line = nl - 1 > 0 ? true : ok;
       }
     } else {
       // A plain line end.
       length = nl;
-      result = nl > 0 ? true : ok;
+      line = nl > 0 ? true : ok;
     }
     text.resize(length);
+    result.kind = line ? LineResult::Kind::line : LineResult::Kind::ended;
     return result;
   }
 }
 
-// Every line that successive calls of readLine give, the text reused from call to call as a caller
-// would reuse it, its length before the first call being `firstLength` (filled with 'x').
-inline std::vector<std::string> readAllLines(std::string_view input, std::size_t firstLength) {
-  std::vector<std::string> lines;
-  MemoryStream stream{input, 0};
+// What successive calls of readLine give on a scripted stream until the input ends (at most
+// `calls` of them): each line as it is, an IOError as "(IOError " + its message + ")". The text
+// is reused from call to call as a caller would reuse it, its length before the first call
+// being `firstLength` (filled with 'x').
+inline std::vector<std::string> readAllResults(const ReadScript& script, std::size_t firstLength,
+                                               std::size_t calls) {
+  std::vector<std::string> results;
+  ScriptedStream stream;
+  stream.script = &script;
   std::string text(firstLength, 'x');
-  while (readLine(stream, text))
-    lines.push_back(text);
-  return lines;
+  for (std::size_t i = 0; i < calls; ++i) {
+    const LineResult r = readLine(stream, text);
+    if (r.kind == LineResult::Kind::ended) break;
+    results.push_back(r.kind == LineResult::Kind::line ? text : "(IOError " + r.message + ")");
+  }
+  return results;
+}
+
+// Every line that successive calls of readLine give on a stream that holds `input`.
+inline std::vector<std::string> readAllLines(std::string_view input, std::size_t firstLength) {
+  ReadScript script;
+  if (!input.empty()) script.push_back({ReadResult::Kind::data, std::string(input), 0, false});
+  return readAllResults(script, firstLength, input.size() + 1);
 }
 
 }  // namespace oracle

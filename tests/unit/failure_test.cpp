@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/strutils.h"
 #include "console/syncio.h"
@@ -196,6 +197,23 @@ TEST(Report, Composition) {
             head + " [EOFError]\n");
   EXPECT_EQ(reportOf(errorAt("syncio", 158, std::string(5000, 'm'))),
             "syncio(158)              proc\nError: unhandled exception:  [EOFError]\n");
+}
+
+// Debug builds stop at an index out of range where it happens, in the
+// standard library's own containers (_GLIBCXX_ASSERTIONS), as the guards of
+// the failure state stop at a broken rule.
+TEST(Guards, AnIndexOutOfRangeStopsWhereItHappens) {
+#ifndef WATTCOST_GUARDS
+  GTEST_SKIP() << "the standard library checks its indices in debug builds only (this build "
+                  "type is not Debug)";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string text = "ab";
+  volatile std::size_t past = 3;
+  EXPECT_DEATH((void)text[past], "Assertion '__pos <= size\\(\\)' failed");
+  const std::vector<int> none;
+  EXPECT_DEATH((void)none.front(), "Assertion '!this->empty\\(\\)' failed");
+#endif
 }
 
 }  // namespace

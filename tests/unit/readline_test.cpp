@@ -1,11 +1,13 @@
 // What counts as a line, read through a real FILE*.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/syncio.h"
+#include "tests/oracle/compare.h"
 #include "unit/failure_capture.h"
 
 namespace {
@@ -125,6 +127,67 @@ TEST(ReadLine, ReadErrorRaisesIOError) {
   EXPECT_EQ(raised->line, 155);
   EXPECT_EQ(std::ferror(f), 0);  // cleared before the raise
   std::fclose(f);
+}
+
+// Reads that fail or stop part-way, as the C library meets them under the
+// stream: what the reader must make of them, and the model of the rules
+// (tests/oracle/rules.h) on the same script.
+TEST(ReadLine, ScriptedReads) {
+  using namespace std::string_literals;
+  using Kind = oracle::ReadResult::Kind;
+  const oracle::ReadResult eintr{Kind::interrupted, "", 0, false};
+  const oracle::ReadResult madeNonBlocking{Kind::wouldBlock, "", 0, true};
+  const oracle::ReadResult timedOut{Kind::wouldBlock, "", 0, false};
+  const oracle::ReadResult eio{Kind::error, "", EIO, false};
+  const oracle::ReadResult eisdir{Kind::error, "", EISDIR, false};
+  const oracle::ReadResult end{Kind::end, "", 0, false};
+  const auto data = [](const std::string& bytes) {
+    return oracle::ReadResult{Kind::data, bytes, 0, false};
+  };
+  const std::string again = "(IOError errno: 11 `Resource temporarily unavailable`)";
+  const struct {
+    const char* name;
+    oracle::ReadScript script;
+    Lines results;
+  } cases[] = {
+      {"EINTR after part of a line", {data("12"), eintr, data("34\n")}, {"1234"}},
+      {"EINTR first", {eintr, data("5\n")}, {"5"}},
+      {"EINTRs in a last line without line end", {data("a"), eintr, data("b"), eintr}, {"ab"}},
+      {"EINTR between \"\\r\" and \"\\n\"", {data("1\r"), eintr, data("\n")}, {"1"}},
+      {"EINTR after a NUL of the line", {data("ab\0"s), eintr, data("\n")}, {"ab\0"s}},
+      {"EINTR in a long line",
+       {data(letters(100)), eintr, data(letters(100) + "\n")},
+       {letters(100) + letters(100)}},
+      {"EINTR after a full window", {data(letters(79)), eintr, data("x\n")}, {letters(79) + "x"}},
+      {"made non-blocking after part of a line",
+       {data("12"), madeNonBlocking, data("34\n")},
+       {"1234"}},
+      {"made non-blocking after a NUL of the line",
+       {data("ab\0"s), madeNonBlocking, data("\n")},
+       {"ab\0"s}},
+      {"made non-blocking first", {madeNonBlocking, data("5\n")}, {"5"}},
+      {"a timeout after part of a line", {data("12"), timedOut, data("34\n")}, {again, "34"}},
+      {"a timeout between lines", {data("12\n"), timedOut, data("5\n")}, {"12", again, "5"}},
+      {"a timeout first", {timedOut}, {again}},
+      {"a timeout in a long line", {data(letters(200)), timedOut, data("x\n")}, {again, "x"}},
+      {"EIO after part of a line",
+       {data("12"), eio, data("34\n")},
+       {"(IOError errno: 5 `Input/output error`)", "34"}},
+      {"EISDIR", {eisdir}, {"(IOError errno: 21 `Is a directory`)"}},
+      {"the end of input stays", {data("ab"), end, data("cd\n")}, {"ab"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(oracle::readAllResults(c.script, 0, 10), c.results) << "the model, " << c.name;
+    EXPECT_EQ(oracle::productResults(c.script, 0, 10), c.results) << c.name;
+    for (const std::size_t first : {0, 90, 300}) {
+      oracle::compareScript(c.script, first,
+                            [](const char* what, std::string_view script, const std::string& got,
+                               const std::string& wanted) {
+                              ADD_FAILURE() << what << " " << script << ": product " << got
+                                            << ", rules " << wanted;
+                            });
+    }
+  }
 }
 
 }  // namespace
