@@ -29,7 +29,7 @@ constexpr int kSets = BENCH_SETS;
 constexpr std::string_view kFigures = BENCH_FIGURES;
 
 // The figures of one set of one measurement: "PROGRAM:FIELD" for the
-// launcher's lines (PROGRAM the file name), the benchmark's name for the
+// launcher's lines (PROGRAM the file name), "PAIR:FIELD" for the
 // micro-benchmarks.
 using Figures = std::map<std::string, double>;
 
