@@ -29,6 +29,9 @@
  * ru_maxrss would carry the launcher's high-water mark into a child started
  * by vfork or posix_spawn).
  *
+ * Given first, -o FILE sends what it prints to FILE instead of standard
+ * output, so that a test can keep the figures.
+ *
  * Exits with 0, or with 2 and a line on standard error when a program could
  * not be run or did not end as it should. */
 #define _GNU_SOURCE
@@ -337,6 +340,12 @@ static int memoryMain(int runs, const char* input, const char* marker, int progr
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
+  if (argc >= 3 && strcmp(argv[1], "-o") == 0) {
+    if (freopen(argv[2], "w", stdout) == NULL)
+      fail("cannot write %s: %s", argv[2], strerror(errno));
+    argc -= 2;
+    argv += 2;
+  }
   if (argc >= 5 && strcmp(argv[1], "time") == 0 && atoi(argv[2]) > 0)
     return timeMain(atoi(argv[2]), argv[3], argc - 4, argv + 4);
   if (argc >= 6 && strcmp(argv[1], "memory") == 0 && atoi(argv[2]) > 0)
@@ -349,8 +358,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   fprintf(stderr,
-          "usage: measure time RUNS INPUT PROGRAM...\n"
-          "       measure memory RUNS ANSWERS MARKER PROGRAM...\n"
-          "       measure maps ANSWERS MARKER PROGRAM\n");
+          "usage: measure [-o FILE] time RUNS INPUT PROGRAM...\n"
+          "       measure [-o FILE] memory RUNS ANSWERS MARKER PROGRAM...\n"
+          "       measure [-o FILE] maps ANSWERS MARKER PROGRAM\n");
   return 2;
 }
