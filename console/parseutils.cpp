@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/doubleops.h"
+#include "console/nearestdouble.h"
 #include "failure/error.h"
 
 namespace console {
@@ -120,60 +121,58 @@ constexpr int kLargestFirstDigit = 8;
 // is not zero, therefore lie strictly between the same two such numbers as
 // the whole text, and round to the same double.
 constexpr std::int64_t kSignificantDigits = 768;
-// The conversion text writes the effective exponent in at least this many digits.
+// The guess's text writes its exponent in at least this many digits.
 constexpr std::size_t kExponentDigits = 3;
+// The digits of the guess: 19 put it within an ulp or two of the value.
+constexpr std::int64_t kGuessDigits = 19;
 
-// The value from strtod on the significant digits of the text: sign, at most
+// The value of the significant digits of the text: at most
 // kSignificantDigits digits from the first non-zero one in text order, a
-// sticky "1" when a digit left out is not zero, "E", the exponent's sign and
-// its magnitude in at least three digits. strtod gets at most 776 bytes
-// with an exponent inside +-1100, which every C library converts in full
-// (some give up on longer texts or larger exponents), however long the
-// answer. A text whose digits are all zeros gives a
-// zero of its sign ("-.0e-30" is -0.0); one without any digit ("-.e-30") is
-// +0.0. The text has no point, so the locale does not matter.
+// sticky "1" when a digit left out is not zero, times a power of ten inside
+// +-1100. strtod of their first digits (a short text that every C library
+// converts well: the digits, "E", the exponent's sign and at least three
+// digits, with no point, so that the locale does not matter) is the guess
+// from which nearestDouble finds the nearest double exactly; some C
+// libraries give up on long texts or large exponents, or round them wrongly.
+// A text whose digits are all zeros gives a zero of its sign ("-.0e-30" is
+// -0.0); one without any digit ("-.e-30") is +0.0.
 double convertSlowly(const DecimalScan& scan) {
   if (scan.digitCount() == 0 && scan.fractionPositions == 0) return 0.0;
-  // Sign, digits and sticky digit, "E", the exponent's sign, its digits and a NUL.
-  char text[1 + kSignificantDigits + 1 + 2 + 20 + 1];
-  std::size_t length = 0;
-  const std::string_view mantissa = scan.mantissaText;
-  if (!mantissa.empty() && (mantissa[0] == '-' || mantissa[0] == '+')) text[length++] = mantissa[0];
   // The value is every digit of the mantissa text, read as one whole number,
   // times 10^effectiveExponent; its significant digits run from the first
   // non-zero one to the end.
+  char digits[kSignificantDigits + 1];
+  std::int64_t length = 0;
   std::int64_t significant = 0;
-  bool sticky = false;
-  for (const char c : mantissa) {
+  for (const char c : scan.mantissaText) {
     if (!isDigit(c) || (c == '0' && significant == 0)) continue;
     if (significant < kSignificantDigits) {
-      text[length++] = c;
-    } else if (c != '0') {
-      sticky = true;
+      digits[length++] = c;
+    } else if (c != '0' && length == kSignificantDigits) {
+      digits[length++] = '1';
     }
     ++significant;
   }
-  std::int64_t exponent = 0;
-  if (significant == 0) {
-    text[length++] = '0';
-  } else {
-    // The decimal exponent of the first significant digit: the value lies
-    // in [10^leading, 10^(leading + 1)).
-    const std::int64_t leading = scan.effectiveExponent + significant - 1;
-    if (leading >= kInfinityDecade) return scan.sign * std::numeric_limits<double>::infinity();
-    if (leading <= kZeroDecade) return scan.sign * 0.0;
-    exponent = scan.effectiveExponent;
-    if (significant > kSignificantDigits) exponent += significant - kSignificantDigits;
-    if (sticky) {
-      text[length++] = '1';
-      --exponent;
-    }
-  }
-  text[length++] = 'E';
-  text[length++] = exponent < 0 ? '-' : '+';
-  // The exponent's digits, right to left: three, or four beyond +-999.
-  std::uint64_t magnitude = exponent < 0 ? 0 - static_cast<std::uint64_t>(exponent)
-                                         : static_cast<std::uint64_t>(exponent);
+  if (significant == 0) return scan.sign * 0.0;
+  // The decimal exponent of the first significant digit: the value lies in
+  // [10^leading, 10^(leading + 1)).
+  const std::int64_t leading = scan.effectiveExponent + significant - 1;
+  if (leading >= kInfinityDecade) return scan.sign * std::numeric_limits<double>::infinity();
+  if (leading <= kZeroDecade) return scan.sign * 0.0;
+  // digits * 10^exponent is the value, or lies strictly between the same
+  // two midpoints of doubles as the value.
+  const std::int64_t exponent = leading - length + 1;
+  // The guess: strtod of the first kGuessDigits digits.
+  char guess[kGuessDigits + 2 + 20 + 1];
+  const std::int64_t guessDigits = length < kGuessDigits ? length : kGuessDigits;
+  std::memcpy(guess, digits, static_cast<std::size_t>(guessDigits));
+  std::size_t at = static_cast<std::size_t>(guessDigits);
+  const std::int64_t guessExponent = leading - guessDigits + 1;
+  guess[at++] = 'E';
+  guess[at++] = guessExponent < 0 ? '-' : '+';
+  // The exponent's digits, right to left: at least three.
+  std::uint64_t magnitude = guessExponent < 0 ? 0 - static_cast<std::uint64_t>(guessExponent)
+                                              : static_cast<std::uint64_t>(guessExponent);
   char exponentDigits[20];
   std::size_t exponentLength = 0;
   do {
@@ -181,10 +180,11 @@ double convertSlowly(const DecimalScan& scan) {
         static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0 || exponentLength < kExponentDigits);
-  std::memcpy(text + length, exponentDigits + sizeof exponentDigits - exponentLength,
-              exponentLength);
-  text[length + exponentLength] = '\0';
-  return std::strtod(text, nullptr);
+  std::memcpy(guess + at, exponentDigits + sizeof exponentDigits - exponentLength, exponentLength);
+  guess[at + exponentLength] = '\0';
+  const double near = std::strtod(guess, nullptr);
+  return scan.sign *
+         nearestDouble(std::string_view(digits, static_cast<std::size_t>(length)), exponent, near);
 }
 
 double convert(const DecimalScan& scan) {

@@ -211,9 +211,13 @@ std::string digitsOf(std::uint64_t m, int fives, int twos) {
     for (; carry != 0; carry /= 10)
       digits.push_back(carry % 10);
   };
-  for (int i = 0; i < fives; ++i)
+  for (; fives >= 6; fives -= 6)
+    times(15625);
+  for (; fives > 0; --fives)
     times(5);
-  for (int i = 0; i < twos; ++i)
+  for (; twos >= 10; twos -= 10)
+    times(1024);
+  for (; twos > 0; --twos)
     times(2);
   std::string text;
   for (auto it = digits.rbegin(); it != digits.rend(); ++it)
@@ -290,6 +294,51 @@ TEST(SlowPath, TextsLongerThanAnyCLibraryTakes) {
     ++checked;
   }
   EXPECT_EQ(checked, 20);
+}
+
+TEST(SlowPath, MidpointsOfRandomDoubles) {
+  // For doubles of every binade, the exact decimal expansion of the midpoint
+  // to the next double (up to 768 significant digits): it goes to the even
+  // one of the two, a little below it to the lower, a little above to the
+  // upper.
+  std::uint64_t state = 20261224;
+  int checked = 0;
+  for (int i = 0; i < 600; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    std::uint64_t bits = state >> 1;  // a positive double, or an infinity or NaN
+    if ((bits >> 52) >= 0x7fe) bits &= ~(std::uint64_t{1} << 62);
+    const double lower = std::bit_cast<double>(bits);
+    const double upper = neighbour(lower, 1);
+    const Dyadic d = dyadicOf(lower);
+    // (2m + 1) * 2^(e - 1) = digits * 10^exponent.
+    const int twos = d.e - 1;
+    const std::string digits =
+        twos >= 0 ? digitsOf(2 * d.m + 1, 0, twos) : digitsOf(2 * d.m + 1, -twos, 0);
+    const long exponent = twos >= 0 ? 0 : twos;
+    std::string below = digits;  // one less, in its last digit
+    std::size_t at = below.size();
+    while (below[--at] == '0')
+      below[at] = '9';
+    below[at] = static_cast<char>(below[at] - 1);
+    const struct {
+      std::string text;
+      double value;
+    } cases[] = {
+        {digits + "E" + std::to_string(exponent), (d.m & 1) == 0 ? lower : upper},
+        {below + "E" + std::to_string(exponent), lower},
+        {digits + "00001E" + std::to_string(exponent - 5), upper},
+        {digits + zeros(800) + "1E" + std::to_string(exponent - 801), upper},
+    };
+    for (const auto& c : cases) {
+      const double value = console::parseFloat(c.text);
+      ASSERT_FALSE(takeRaised()) << c.text.substr(0, 40);
+      ASSERT_TRUE(same(value, c.value))
+          << c.text.substr(0, 40) << "... (" << c.text.size() << " bytes) gave " << std::hexfloat
+          << value << " for " << c.value;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 2400);
 }
 
 }  // namespace
