@@ -23,3 +23,5 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
     /usr/bin/env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEARCH=win64 WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml= /usr/bin/wine
     CACHE STRING "The emulator that runs the target's programs" FORCE)
+# The program names its sources relative to the tree, wherever it is built.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")

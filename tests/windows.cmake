@@ -45,3 +45,9 @@ if(count EQUAL 0)
   message(FATAL_ERROR "no end-to-end tests found in ${CMAKE_CURRENT_SOURCE_DIR}/e2e")
 endif()
 set_tests_properties(${e2e} PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+# The release zip: two builds of it, in two trees, give the same bytes.
+add_test(NAME Release.WindowsZipIsReproducible
+         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${CMAKE_BINARY_DIR}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/zip_twice.cmake)
+set_tests_properties(Release.WindowsZipIsReproducible PROPERTIES TIMEOUT 600)
