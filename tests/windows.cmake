@@ -8,6 +8,19 @@
 #    rows that need POSIX skip with their reason (WATTCOST_WINDOWS_PROGRAM).
 # Both host programs come from a build of this tree for the host, in the
 # folder "host" of this build, made by the build step.
+# One wine server for the whole run, with its services (winedevice.exe)
+# started by a first program whose output goes nowhere: a service started by
+# a test's program would keep that test's output open as long as the server
+# runs, and a server for each program costs seconds. The server stops at the
+# end, so that no process of the run is left.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine)
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 1 prefix)  # WINEPREFIX=...
+add_test(NAME Wine.StartServer
+         COMMAND /bin/sh -c "{ ${prefix} /usr/bin/wineserver -p && ${wine} wineboot.exe; } >/dev/null 2>&1 </dev/null")
+add_test(NAME Wine.StopServer COMMAND /usr/bin/env ${prefix} /usr/bin/wineserver -k)
+set_tests_properties(Wine.StartServer PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(Wine.StopServer PROPERTIES FIXTURES_CLEANUP wine)
+
 add_executable(crossarch_check crossarch/crossarch.cpp)
 target_link_libraries(crossarch_check PRIVATE calculator failure console wattcost_options)
 add_test(NAME CrossArch.ValuesAgainstReferences COMMAND crossarch_check --check)
@@ -44,7 +57,10 @@ list(LENGTH e2e count)
 if(count EQUAL 0)
   message(FATAL_ERROR "no end-to-end tests found in ${CMAKE_CURRENT_SOURCE_DIR}/e2e")
 endif()
-set_tests_properties(${e2e} PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+set_tests_properties(${e2e} PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                                        FIXTURES_REQUIRED wine)
+set_tests_properties(CrossArch.ValuesAgainstReferences CrossArch.DigestsEqualTheHostBuilds
+                     PROPERTIES FIXTURES_REQUIRED wine)
 
 # The release zip: two builds of it, in two trees, give the same bytes.
 add_test(NAME Release.WindowsZipIsReproducible

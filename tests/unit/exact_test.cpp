@@ -107,7 +107,7 @@ double exactTimes100(double value) {
 double exactCents(double value) {
   const double n = exactRoundHalfAway(exactTimes100(value));
   const Dyadic d = dyadicOf(n);
-  const std::uint64_t whole = d.e >= 0 ? d.m << d.e : d.m >> -d.e;
+  const std::uint64_t whole = d.m == 0 ? 0 : d.e >= 0 ? d.m << d.e : d.m >> -d.e;
   const std::string text = (d.negative ? "-" : "") + std::to_string(whole) + "E-2";
   return std::strtod(text.c_str(), nullptr);
 }
