@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace console {
 
@@ -83,7 +84,11 @@ Big fromDigits(std::string_view digits) {
 
 // The sign of value * 10^exponent - k * 2^twos.
 int compareWith(const Big& value, std::int64_t exponent, std::uint64_t k, std::int64_t twos) {
-  Big left = value;
+  // Only the limbs in use are copied: the comparisons run at every slow
+  // conversion.
+  Big left;
+  left.size = value.size;
+  std::memcpy(left.limb, value.limb, value.size * sizeof value.limb[0]);
   Big right;
   if (k != 0) right.limb[right.size++] = static_cast<std::uint32_t>(k);
   if (k >> 32 != 0) right.limb[right.size++] = static_cast<std::uint32_t>(k >> 32);
