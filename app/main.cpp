@@ -2,13 +2,14 @@
 #include "calculator/dialogue.h"
 #include "console/syncio.h"
 #include "failure/outofmem.h"
+#include "failure/platform.h"
 #include "failure/report.h"
 #include "failure/signals.h"
 
 int main() {
   failure::registerSignalHandler();
   failure::installOutOfMemoryStop();
-  console::useBlockingStreams();
+  failure::setUpStandardStreams();
   calculator::runDialogue();
   failure::exitOnUnhandledError();
   failure::exitOnLostOutput(console::firstWriteError());

@@ -19,7 +19,14 @@ struct Cost {
 // fit in 64 bits.
 Cost computeCost(std::int64_t watts, std::int64_t hours, std::int64_t days, double kwRate);
 
-// `value` rounded to `places` decimal places, halfway cases away from zero.
+// `value` rounded to the nearest whole number, halfway cases away from zero,
+// exactly for every double and without the C library's round (which some
+// libraries get wrong just below one half). NaN and the infinities stay.
+double roundHalfAway(double value);
+
+// `value` rounded to `places` decimal places: `value` times 10^places,
+// rounded by roundHalfAway and divided by 10^places, each step one IEEE
+// double operation.
 double round(double value, std::int64_t places);
 
 }  // namespace calculator

@@ -5,8 +5,10 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/doubleops.h"
+#include "console/nearestdouble.h"
 #include "failure/error.h"
 
 namespace console {
@@ -93,51 +95,6 @@ std::int64_t leadingZeros(const DecimalScan& scan) {
   return zeros;
 }
 
-// The value from strtod on the digits of the text and its effective exponent:
-// sign, every digit before the exponent in text order (the zeros that open a
-// fraction included, so "-.0e-30" is -0.0), "E", the exponent's sign and its
-// magnitude in at least three digits. The text has no point, so the locale
-// does not matter. A text without any digit ("-.e-30") is +0.0.
-// The conversion text writes the effective exponent in at least this many digits.
-constexpr std::size_t kExponentDigits = 3;
-
-double convertSlowly(const DecimalScan& scan) {
-  if (scan.digitCount() == 0 && scan.fractionPositions == 0) return 0.0;
-  // The exponent's digits, right to left: three, or more when the effective
-  // exponent lies beyond +-999 with its first digit still in range.
-  const bool negative = scan.effectiveExponent < 0;
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scan.effectiveExponent)
-                                     : static_cast<std::uint64_t>(scan.effectiveExponent);
-  char exponentDigits[20];
-  std::size_t exponentLength = 0;
-  do {
-    exponentDigits[sizeof exponentDigits - 1 - exponentLength++] =
-        static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0 || exponentLength < kExponentDigits);
-  // Sign and digits (at most the mantissa text), "E", the exponent's sign,
-  // its digits and a NUL.
-  const std::size_t needed = scan.mantissaText.size() + 2 + exponentLength + 1;
-  char local[500];
-  std::unique_ptr<char[]> large;
-  char* text = local;
-  if (needed > sizeof local) {
-    large = std::make_unique<char[]>(needed);
-    text = large.get();
-  }
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < scan.mantissaText.size(); ++i) {
-    const char c = scan.mantissaText[i];
-    if (isDigit(c) || (i == 0 && (c == '+' || c == '-'))) text[length++] = c;
-  }
-  text[length++] = 'E';
-  text[length++] = negative ? '-' : '+';
-  std::memcpy(text + length, exponentDigits + sizeof exponentDigits - exponentLength,
-              exponentLength);
-  text[length + exponentLength] = '\0';
-  return std::strtod(text, nullptr);
-}
-
 // The limits of the decimal conversion.
 // Effective exponents beyond +-kBeyondExponent skip the fast and slow paths'
 // three-digit exponent.
@@ -156,6 +113,79 @@ constexpr std::int64_t kLargestExactPower = 22;
 // to a double exactly.
 constexpr std::int64_t kExactDigits = 15;
 constexpr int kLargestFirstDigit = 8;
+// Every double, every midpoint between two neighbouring doubles and the
+// thresholds of infinity and zero are m * 2^k, whose decimal expansion has
+// at most this many significant digits: (2^54 - 1) * 2^-1075, the midpoint
+// just below 2^-1021, has the most. The first kSignificantDigits significant
+// digits of a text, with one more non-zero digit when any digit after them
+// is not zero, therefore lie strictly between the same two such numbers as
+// the whole text, and round to the same double.
+constexpr std::int64_t kSignificantDigits = 768;
+// The guess's text writes its exponent in at least this many digits.
+constexpr std::size_t kExponentDigits = 3;
+// The digits of the guess: 19 put it within an ulp or two of the value.
+constexpr std::int64_t kGuessDigits = 19;
+
+// The value of the significant digits of the text: at most
+// kSignificantDigits digits from the first non-zero one in text order, a
+// sticky "1" when a digit left out is not zero, times a power of ten inside
+// +-1100. strtod of their first digits (a short text that every C library
+// converts well: the digits, "E", the exponent's sign and at least three
+// digits, with no point, so that the locale does not matter) is the guess
+// from which nearestDouble finds the nearest double exactly; some C
+// libraries give up on long texts or large exponents, or round them wrongly.
+// A text whose digits are all zeros gives a zero of its sign ("-.0e-30" is
+// -0.0); one without any digit ("-.e-30") is +0.0.
+double convertSlowly(const DecimalScan& scan) {
+  if (scan.digitCount() == 0 && scan.fractionPositions == 0) return 0.0;
+  // The value is every digit of the mantissa text, read as one whole number,
+  // times 10^effectiveExponent; its significant digits run from the first
+  // non-zero one to the end.
+  char digits[kSignificantDigits + 1];
+  std::int64_t length = 0;
+  std::int64_t significant = 0;
+  for (const char c : scan.mantissaText) {
+    if (!isDigit(c) || (c == '0' && significant == 0)) continue;
+    if (significant < kSignificantDigits) {
+      digits[length++] = c;
+    } else if (c != '0' && length == kSignificantDigits) {
+      digits[length++] = '1';
+    }
+    ++significant;
+  }
+  if (significant == 0) return scan.sign * 0.0;
+  // The decimal exponent of the first significant digit: the value lies in
+  // [10^leading, 10^(leading + 1)).
+  const std::int64_t leading = scan.effectiveExponent + significant - 1;
+  if (leading >= kInfinityDecade) return scan.sign * std::numeric_limits<double>::infinity();
+  if (leading <= kZeroDecade) return scan.sign * 0.0;
+  // digits * 10^exponent is the value, or lies strictly between the same
+  // two midpoints of doubles as the value.
+  const std::int64_t exponent = leading - length + 1;
+  // The guess: strtod of the first kGuessDigits digits.
+  char guess[kGuessDigits + 2 + 20 + 1];
+  const std::int64_t guessDigits = length < kGuessDigits ? length : kGuessDigits;
+  std::memcpy(guess, digits, static_cast<std::size_t>(guessDigits));
+  std::size_t at = static_cast<std::size_t>(guessDigits);
+  const std::int64_t guessExponent = leading - guessDigits + 1;
+  guess[at++] = 'E';
+  guess[at++] = guessExponent < 0 ? '-' : '+';
+  // The exponent's digits, right to left: at least three.
+  std::uint64_t magnitude = guessExponent < 0 ? 0 - static_cast<std::uint64_t>(guessExponent)
+                                              : static_cast<std::uint64_t>(guessExponent);
+  char exponentDigits[20];
+  std::size_t exponentLength = 0;
+  do {
+    exponentDigits[sizeof exponentDigits - 1 - exponentLength++] =
+        static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 || exponentLength < kExponentDigits);
+  std::memcpy(guess + at, exponentDigits + sizeof exponentDigits - exponentLength, exponentLength);
+  guess[at + exponentLength] = '\0';
+  const double near = std::strtod(guess, nullptr);
+  return scan.sign *
+         nearestDouble(std::string_view(digits, static_cast<std::size_t>(length)), exponent, near);
+}
 
 double convert(const DecimalScan& scan) {
   const std::int64_t e = scan.effectiveExponent;

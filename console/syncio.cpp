@@ -1,7 +1,5 @@
 #include "console/syncio.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -10,7 +8,7 @@
 
 #include "console/digitsutils.h"
 #include "failure/error.h"
-#include "failure/writeall.h"
+#include "failure/platform.h"
 
 namespace console {
 
@@ -34,8 +32,7 @@ enum class Fill {
 // flag could not be cleared; errno is then as the read left it.
 [[nodiscard]] bool madeBlocking(std::FILE* stream) {
   if (std::ferror(stream) == 0 || errno != EAGAIN) return false;
-  const int fd = ::fileno(stream);
-  if (fd < 0 || !failure::clearNonBlocking(fd)) {
+  if (!failure::clearNonBlocking(stream)) {
     errno = EAGAIN;
     return false;
   }
@@ -144,6 +141,12 @@ bool readLine(std::FILE* stream, std::string& line, const char* sourceFile, int 
       length = readNewline ? nl : nl - 1;
     }
     line.resize(length);
+    // A console's typed end of input (Ctrl-Z at the start of a line on
+    // Windows) ends the input like the end of a file.
+    if (!line.empty() && failure::typedEndOfInput(stream, line[0])) {
+      line.clear();
+      return false;
+    }
     return true;
   }
 }
@@ -192,21 +195,15 @@ void echoBinSafe(std::initializer_list<std::string_view> pieces, const char* sou
   echoed += '\n';
   // One write of the whole line, straight to the descriptor: when another
   // process made it non-blocking and it is full, the rest of the line goes
-  // out from where the write stopped (failure/writeall.h), which a stream's
+  // out from where the write stopped (failure/platform.h), which a stream's
   // buffer, emptied at a failed write, could not tell.
-  if (const int error = failure::writeAll(STDOUT_FILENO, echoed.data(), echoed.size())) {
+  if (const int error = failure::writeAll(failure::kStandardOutput, echoed.data(), echoed.size())) {
     noteWriteFailure(error);
   }
 }
 
 int firstWriteError() noexcept {
   return writeError;
-}
-
-void useBlockingStreams() noexcept {
-  (void)failure::clearNonBlocking(STDIN_FILENO);
-  (void)failure::clearNonBlocking(STDOUT_FILENO);
-  (void)failure::clearNonBlocking(STDERR_FILENO);
 }
 
 }  // namespace console

@@ -52,10 +52,4 @@ void echoBinSafe(std::initializer_list<std::string_view> pieces,
 // other than a reader that left (EPIPE), or 0 while there has been none.
 [[nodiscard]] int firstWriteError() noexcept;
 
-// Clears O_NONBLOCK on standard input, output and error, as shells do for
-// their own input: a stream that another program left non-blocking then waits
-// for its reader or writer instead of failing with EAGAIN, and loses nothing
-// (a report or a signal's message on standard error included).
-void useBlockingStreams() noexcept;
-
 }  // namespace console

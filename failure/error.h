@@ -7,9 +7,7 @@
 // A handler takes a failure of its kind with `take` and ends with
 // `finishHandler`.
 //
-// This header is the whole of the mechanism, so that the console code that
-// raises needs no link to the rest of failure/ (which renders its reports with
-// the console's number rendering).
+// This header is the whole of the mechanism.
 #pragma once
 
 #include <cstdint>

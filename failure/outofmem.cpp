@@ -1,17 +1,15 @@
 #include "failure/outofmem.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <new>
 
-#include "failure/writeall.h"
+#include "failure/platform.h"
 
 namespace failure {
 
 void raiseOutOfMem() {
   static constexpr char kMessage[] = "out of memory\n";
-  (void)writeAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  (void)writeAll(kStandardError, kMessage, sizeof kMessage - 1);
   std::exit(1);
 }
 

@@ -1,16 +1,37 @@
 #include "failure/report.h"
 
-#include <unistd.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "console/digitsutils.h"
-#include "failure/writeall.h"
+#include "failure/platform.h"
 
 namespace failure {
+
+namespace {
+
+// Appends `value` in decimal: a '-' for a negative one, then the digits of
+// its magnitude without leading zeros. The report's own, so that the ground
+// floor needs nothing of the console's number rendering.
+void appendDecimal(std::string& text, std::int64_t value) {
+  // The magnitude of -2^63 is 2^63, which only the unsigned type holds.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    text += '-';
+    magnitude = 0 - magnitude;
+  }
+  char digits[20];
+  std::size_t first = sizeof digits;
+  do {
+    digits[--first] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  text.append(digits + first, sizeof digits - first);
+}
+
+}  // namespace
 
 std::string renderTrace(const Error& error) {
   std::string trace;
@@ -19,7 +40,7 @@ std::string renderTrace(const Error& error) {
     const std::size_t lineStart = trace.size();
     trace.append(site.file);
     trace += '(';
-    console::addInt(trace, site.line);
+    appendDecimal(trace, site.line);
     trace += ')';
     const std::size_t written = trace.size() - lineStart;
     trace.append(written < 24 ? 25 - written : 1, ' ');
@@ -52,7 +73,7 @@ void showErrorMessage(const char* text, std::size_t length) {
 }
 
 void writeToStdErr(const char* text, std::size_t length) {
-  (void)writeAll(STDERR_FILENO, text, length);
+  (void)writeAll(kStandardError, text, length);
 }
 
 void exitOnUnhandledError(const char* sourceFile, int sourceLine) {
@@ -63,6 +84,7 @@ void exitOnUnhandledError(const char* sourceFile, int sourceLine) {
     guardFailed(what.c_str(), sourceFile, sourceLine);
   }
   if (!propagating() || currException() == nullptr) return;
+  settleInterrupts();
   reportUnhandledError(*currException());
   state.currException.reset();
   std::exit(1);

@@ -1,11 +1,9 @@
 #include "failure/signals.h"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <string_view>
 
-#include "failure/writeall.h"
+#include "failure/platform.h"
 
 namespace failure {
 
@@ -27,21 +25,17 @@ constexpr SignalMessage kSignalMessages[] = {
 }  // namespace
 
 void registerSignalHandler() {
-  for (const SignalMessage& row : kSignalMessages)
-    std::signal(row.sig, signalHandler);
-  std::signal(SIGPIPE, SIG_IGN);
+  routeFatalSignals(signalHandler);
 }
 
 void signalHandler(int sig) {
   for (const SignalMessage& row : kSignalMessages) {
-    // write(2) alone (failure/writeall.h): stdio is not async-signal-safe,
-    // and the signal may arrive while standard error's stream lock is held.
-    if (row.sig == sig) (void)writeAll(STDERR_FILENO, row.message.data(), row.message.size());
+    // The system's write alone (failure/platform.h): stdio is not
+    // async-signal-safe, and the signal may arrive while standard error's
+    // stream lock is held.
+    if (row.sig == sig) (void)writeAll(kStandardError, row.message.data(), row.message.size());
   }
-  // Its own signal stays blocked while the handler runs, so the raised one is
-  // delivered under the default action as the handler returns.
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  endBySignal(sig);
 }
 
 }  // namespace failure

@@ -5,11 +5,13 @@
 namespace failure {
 
 // Routes SIGINT, SIGSEGV, SIGABRT, SIGFPE and SIGILL to signalHandler, then
-// ignores SIGPIPE. Touches no other disposition.
+// ignores SIGPIPE (failure/platform.h: routeFatalSignals). Touches no other
+// disposition.
 void registerSignalHandler();
 
-// Writes the signal's message, restores its default action and raises it
-// again; the process ends as the handler returns.
+// Writes the signal's message and ends the process by the signal
+// (failure/platform.h: endBySignal): on POSIX its default action is restored
+// and it is raised again, and the process ends as the handler returns.
 void signalHandler(int sig);
 
 }  // namespace failure

@@ -50,6 +50,7 @@ TEST(Failure, OverflowOfWattsTimesHours) {
 }
 
 TEST(Failure, UnreadableStandardInput) {
+  if (testing_support::windowsProgram()) GTEST_SKIP() << "POSIX: a directory as standard input";
   // The first read fails; the report carries the error number and its text.
   const struct {
     const char* name;

@@ -124,6 +124,9 @@ TEST(Faults, BinaryGarbageIsRejectedLineByLine) {
 // Memory does not grow with the number of rejected answers, and a long line
 // costs a small multiple of its size.
 TEST(MemoryBounds, RejectionsAndLongLines) {
+  if (testing_support::windowsProgram())
+    GTEST_SKIP()
+        << "POSIX: the kernel's count of the program's resident memory (under wine it is wine's)";
   if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer keeps freed memory";
   const auto peakWith = [](std::vector<Chunk> input) {
     RunOptions o;

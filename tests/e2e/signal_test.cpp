@@ -39,6 +39,9 @@ testing_support::RunResult signalWhileWaiting(int sig, const std::string& input,
 }
 
 TEST(Signals, FatalSignalsWriteTheirMessageAndKill) {
+  if (testing_support::windowsProgram())
+    GTEST_SKIP() << "POSIX: a Windows program receives no signals from outside (the Windows "
+                    "suite's own: CtrlCThroughWine)";
   const std::string retry =
       expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts;
   for (const FatalSignal& s : kFatalSignals) {
@@ -56,6 +59,7 @@ TEST(Signals, FatalSignalsWriteTheirMessageAndKill) {
 }
 
 TEST(Signals, WithStandardErrorClosedTheSignalStillEndsTheProgram) {
+  if (testing_support::windowsProgram()) GTEST_SKIP() << "POSIX: signals sent from outside";
   for (const FatalSignal& s : kFatalSignals) {
     RunOptions o;
     o.keepStdinOpen = true;
@@ -70,6 +74,8 @@ TEST(Signals, WithStandardErrorClosedTheSignalStillEndsTheProgram) {
 }
 
 TEST(Signals, OtherSignalsKeepTheirInheritedAction) {
+  if (testing_support::windowsProgram())
+    GTEST_SKIP() << "POSIX: SIGTERM, SIGHUP, SIGQUIT and SIGBUS do not exist on Windows";
   for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGBUS}) {
     const auto r = signalWhileWaiting(sig, "100\n", expected::kHours);
     EXPECT_EQ(r.out, expected::kOpening + expected::kHours) << sig;
@@ -79,6 +85,9 @@ TEST(Signals, OtherSignalsKeepTheirInheritedAction) {
 }
 
 TEST(Signals, SigpipeIsIgnored) {
+  if (testing_support::windowsProgram())
+    GTEST_SKIP()
+        << "POSIX: Windows has no SIGPIPE (a closed pipe fails the write: Streams.LostOutput)";
   // Sent while the second question waits; the rest of the answers come after it.
   RunOptions o;
   o.input = {{"100\n"}};
@@ -93,12 +102,15 @@ TEST(Signals, SigpipeIsIgnored) {
 }
 
 TEST(Signals, IgnoredSigintIsHandledAnyway) {
+  if (testing_support::windowsProgram()) GTEST_SKIP() << "POSIX: an inherited signal disposition";
   const auto r = signalWhileWaiting(SIGINT, "", expected::kOpening, /*ignoreSigint=*/true);
   EXPECT_EQ(r.err, "SIGINT: Interrupted by Ctrl-C.\n");
   EXPECT_TRUE(r.killedBy(SIGINT)) << r.describe();
 }
 
 TEST(Signals, CtrlCOnATerminal) {
+  if (testing_support::windowsProgram())
+    GTEST_SKIP() << "POSIX: a pseudo-terminal as the controlling terminal";
   // At the first question, and at the third after two typed answers.
   struct Case {
     std::string typed;
@@ -110,6 +122,28 @@ TEST(Signals, CtrlCOnATerminal) {
     EXPECT_EQ(r.err, "SIGINT: Interrupted by Ctrl-C.\n");
     EXPECT_TRUE(r.killedBy(SIGINT)) << r.describe();
     EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+  }
+}
+
+TEST(Signals, CtrlCThroughWine) {
+  if (!testing_support::windowsProgram()) {
+    GTEST_SKIP() << "a Windows program's Ctrl-C; this program's is Signals.CtrlCOnATerminal";
+  }
+  // wine turns a SIGINT into the console's Ctrl-C, on a thread of its own, as
+  // Windows runs it. The input ends right after it, as a pipe's does when Ctrl-C
+  // also ends its writer: the end of input must not report first. The status
+  // is STATUS_CONTROL_C_EXIT (0xC000013A), of which wine passes the low byte.
+  for (int round = 0; round < 10; ++round) {
+    for (const char* shown : {"Hint:", "days of usage?"}) {
+      RunOptions o;
+      o.input = {{std::string(shown[0] == 'H' ? "" : "100\n5\n")}};
+      o.keepStdinOpen = true;
+      o.signal = SIGINT;
+      o.signalWhen = shown;
+      const auto r = run(o);
+      EXPECT_EQ(r.err, "SIGINT: Interrupted by Ctrl-C.\n") << round << " " << shown;
+      EXPECT_TRUE(r.exited(0x3A)) << r.describe();
+    }
   }
 }
 

@@ -25,6 +25,7 @@ std::vector<Chunk> lateAnswers() {
 }
 
 TEST(Streams, NonBlockingInputWaitsForLateAnswers) {
+  if (testing_support::windowsProgram()) GTEST_SKIP() << "POSIX: O_NONBLOCK";
   const struct {
     const char* name;
     bool terminal;
@@ -42,6 +43,7 @@ TEST(Streams, NonBlockingInputWaitsForLateAnswers) {
 }
 
 TEST(Streams, NonBlockingInputAtItsEnd) {
+  if (testing_support::windowsProgram()) GTEST_SKIP() << "POSIX: O_NONBLOCK";
   // The end of the input is still the end of the input.
   RunOptions o;
   o.input = {{"100\n", 1, 150}, {"5\n", 1, 100}};
@@ -53,6 +55,7 @@ TEST(Streams, NonBlockingInputAtItsEnd) {
 }
 
 TEST(Streams, NonBlockingOutputWithASlowReaderLosesNothing) {
+  if (testing_support::windowsProgram()) GTEST_SKIP() << "POSIX: O_NONBLOCK";
   // About a megabyte of complaints, far more than a pipe holds, while the
   // reader starts a second late: every byte arrives, in order.
   RunOptions o;
@@ -72,6 +75,8 @@ TEST(Streams, NonBlockingOutputWithASlowReaderLosesNothing) {
 }
 
 TEST(Streams, NonBlockingFullStandardErrorLosesNoReport) {
+  if (testing_support::windowsProgram())
+    GTEST_SKIP() << "POSIX: O_NONBLOCK and signals sent from outside";
   // Standard error is non-blocking and full when the program starts, and
   // its reader starts late: the report, the write-error line and a signal's
   // message wait for room instead of being dropped.
@@ -107,6 +112,7 @@ TEST(Streams, NonBlockingFullStandardErrorLosesNoReport) {
 }
 
 TEST(Streams, ATerminalThatGoesAwayIsLostOutput) {
+  if (testing_support::windowsProgram()) GTEST_SKIP() << "POSIX: a pseudo-terminal that hangs up";
   // The terminal on standard output hangs up before the result line, whose
   // write then fails with EIO. The last answer comes only after the hang-up.
   RunOptions o;
@@ -121,6 +127,8 @@ TEST(Streams, ATerminalThatGoesAwayIsLostOutput) {
 }
 
 TEST(Streams, ReadThatTimesOutOnABlockingSocketIsAReadError) {
+  if (testing_support::windowsProgram())
+    GTEST_SKIP() << "POSIX: a socket with SO_RCVTIMEO as standard input";
   // EAGAIN from a descriptor that is not non-blocking (a receive timeout ran
   // out) is a failed read like any other, there and then: the report names
   // errno 11, the bytes of the unfinished line are no answer, and what comes
@@ -259,6 +267,7 @@ TEST(Streams, LostOutput) {
 // non-blocking at any time during the dialogue: a half-typed answer still
 // waits for the rest of its line, and a full output pipe for its reader.
 TEST(Streams, MadeNonBlockingDuringTheDialogue) {
+  if (testing_support::windowsProgram()) GTEST_SKIP() << "POSIX: O_NONBLOCK";
   // The whole output of `rejections` rejected watts answers and then 100, 5,
   // 30 and 0.12.
   const auto afterRejections = [](int rejections) {

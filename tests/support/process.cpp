@@ -159,6 +159,14 @@ bool underSanitizer() {
   return false;
 }
 
+bool windowsProgram() {
+#ifdef WATTCOST_WINDOWS_PROGRAM
+  return true;
+#else
+  return false;
+#endif
+}
+
 bool underEmulator() {
 #ifdef WATTCOST_EMULATOR
   return true;
@@ -168,6 +176,8 @@ bool underEmulator() {
 }
 
 std::string emulatorMemoryLimitFault() {
+  if (windowsProgram())
+    return "a Windows program has no RLIMIT_AS, and wine's memory is not the program's";
   if (!underEmulator()) return {};
   static const std::string fault = [] {
     RunOptions o;

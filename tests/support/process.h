@@ -112,6 +112,12 @@ bool underSanitizer();
 // Whether the binary is a cross build that runs under an emulator (qemu-user).
 bool underEmulator();
 
+// Whether the binary is a Windows program (wattcost.exe under wine), which
+// the POSIX-only rows of the suite do not apply to: signals sent from
+// outside, O_NONBLOCK, pseudo-terminals, sockets as standard streams,
+// limits of the address space.
+bool windowsProgram();
+
 // Why the emulator cannot run the program under a limit of its address
 // space, in its own words; empty when it can (and on real hardware).
 // qemu-arm-static 7.2 aborts at start with every -R size (an assertion in

@@ -306,8 +306,8 @@ TEST(ParseFloat, LongMantissas) {
   } cases[] = {
       {"1" + std::string(600, '0') + "e-600", 1.0},
       {"0." + std::string(600, '3'), 1.0 / 3.0},
-      {std::string(493, '0') + "5", 5.0},  // just fits the local buffer
-      {std::string(494, '0') + "5", 5.0},  // one more: a buffer of its own
+      {std::string(493, '0') + "5", 5.0},  // leading zeros are no significant digits
+      {std::string(494, '0') + "5", 5.0},
       {std::string(5000, '0') + "1e-5000", 0.0},
       // Beyond an effective exponent of 999 the place of the first
       // non-zero digit decides, not the effective exponent alone.

@@ -115,6 +115,9 @@ TEST(ReadLine, FillFormReportsTheEndOfInput) {
 }
 
 TEST(ReadLine, ReadErrorRaisesIOError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX: a directory opened as a stream (Windows opens none)";
+#endif
   std::FILE* f = std::fopen("/", "r");
   ASSERT_NE(f, nullptr);
   console::readLine(f);

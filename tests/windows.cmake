@@ -1,0 +1,69 @@
+# The Windows build's suites beside its unit suites, all under wine
+# (cmake/mingw-w64.cmake):
+#  - the cross-architecture check, its values against the C library's strtod
+#    and exact whole numbers, and its digests against those of the same
+#    check built for this host (x86-64 Linux, the amd64 build's);
+#  - the end-to-end suite, built for this host and pointed at wattcost.exe
+#    through wine: the same tests, the same expected bytes and statuses; the
+#    rows that need POSIX skip with their reason (WATTCOST_WINDOWS_PROGRAM).
+# Both host programs come from a build of this tree for the host, in the
+# folder "host" of this build, made by the build step.
+# One wine server for the whole run, with its services (winedevice.exe)
+# started by a first program whose output goes nowhere: a service started by
+# a test's program would keep that test's output open as long as the server
+# runs, and a server for each program costs seconds. The server stops at the
+# end, so that no process of the run is left.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine)
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 1 prefix)  # WINEPREFIX=...
+add_test(NAME Wine.StartServer
+         COMMAND /bin/sh -c "{ ${prefix} /usr/bin/wineserver -p && ${wine} wineboot.exe; } >/dev/null 2>&1 </dev/null")
+add_test(NAME Wine.StopServer COMMAND /usr/bin/env ${prefix} /usr/bin/wineserver -k)
+set_tests_properties(Wine.StartServer PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(Wine.StopServer PROPERTIES FIXTURES_CLEANUP wine)
+
+add_executable(crossarch_check crossarch/crossarch.cpp)
+target_link_libraries(crossarch_check PRIVATE calculator console failure wattcost_options)
+add_test(NAME CrossArch.ValuesAgainstReferences COMMAND crossarch_check --check)
+
+include(ExternalProject)
+set(host ${CMAKE_BINARY_DIR}/host)
+# The emulator's words pass to the host build with "|" between them.
+string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+ExternalProject_Add(host_suites
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${host}
+  LIST_SEPARATOR |
+  CMAKE_ARGS -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+             -DWATTCOST_WERROR=ON -DWATTCOST_E2E_PROGRAM=$<TARGET_FILE:wattcost>
+             -DWATTCOST_E2E_EMULATOR=${emulator}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target e2e_tests crossarch_check
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD ON)
+add_dependencies(host_suites wattcost)
+
+add_test(NAME CrossArch.DigestsEqualTheHostBuilds
+         COMMAND ${CMAKE_COMMAND} -DHOST=${host}/tests/crossarch_check
+                 -DTARGET=$<TARGET_FILE:crossarch_check>
+                 "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/crossarch/compare_digests.cmake)
+
+# The host's end-to-end program, one test per test of its sources.
+add_executable(host_e2e_tests IMPORTED)
+set_target_properties(host_e2e_tests PROPERTIES IMPORTED_LOCATION ${host}/tests/e2e_tests)
+file(GLOB e2e_sources ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*_test.cpp)
+gtest_add_tests(TARGET host_e2e_tests SOURCES ${e2e_sources} SKIP_DEPENDENCY TEST_LIST e2e)
+list(LENGTH e2e count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no end-to-end tests found in ${CMAKE_CURRENT_SOURCE_DIR}/e2e")
+endif()
+set_tests_properties(${e2e} PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                                        FIXTURES_REQUIRED wine)
+set_tests_properties(CrossArch.ValuesAgainstReferences CrossArch.DigestsEqualTheHostBuilds
+                     PROPERTIES FIXTURES_REQUIRED wine)
+
+# The release zip: two builds of it, in two trees, give the same bytes.
+add_test(NAME Release.WindowsZipIsReproducible
+         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${CMAKE_BINARY_DIR}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/zip_twice.cmake)
+set_tests_properties(Release.WindowsZipIsReproducible PROPERTIES TIMEOUT 600)
