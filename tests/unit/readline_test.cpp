@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "console/syncio.h"
+#ifdef __GLIBC__  // the scripted stream under the reader is a glibc cookie stream
 #include "tests/oracle/compare.h"
+#endif
 #include "unit/failure_capture.h"
 
 namespace {
@@ -136,6 +138,9 @@ TEST(ReadLine, ReadErrorRaisesIOError) {
 // stream: what the reader must make of them, and the model of the rules
 // (tests/oracle/rules.h) on the same script.
 TEST(ReadLine, ScriptedReads) {
+#ifndef __GLIBC__
+  GTEST_SKIP() << "the scripted stream under the reader is glibc's (fopencookie)";
+#else
   using namespace std::string_literals;
   using Kind = oracle::ReadResult::Kind;
   const oracle::ReadResult eintr{Kind::interrupted, "", 0, false};
@@ -191,6 +196,7 @@ TEST(ReadLine, ScriptedReads) {
                             });
     }
   }
+#endif
 }
 
 }  // namespace
