@@ -23,7 +23,13 @@ set_tests_properties(Wine.StopServer PROPERTIES FIXTURES_CLEANUP wine)
 
 add_executable(crossarch_check crossarch/crossarch.cpp)
 target_link_libraries(crossarch_check PRIVATE calculator console failure wattcost_options)
-add_test(NAME CrossArch.ValuesAgainstReferences COMMAND crossarch_check --check)
+# Its digests go to crossarch.digests, as in the other builds, for tests/run
+# to compare with the ci build's.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" emulator_words)
+add_test(NAME CrossArch.ValuesAgainstReferences
+         COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${emulator_words}|$<TARGET_FILE:crossarch_check>|--check"
+                 -DOUTPUT=${CMAKE_BINARY_DIR}/crossarch.digests
+                 -P ${PROJECT_SOURCE_DIR}/cmake/output_to_file.cmake)
 
 include(ExternalProject)
 set(host ${CMAKE_BINARY_DIR}/host)
