@@ -13,18 +13,19 @@ namespace {
 
 struct Row {
   int sig;
-  // The start of the message, as a pattern that GoogleTest's simple regular
-  // expressions on Windows also take (no brackets or parentheses).
+  // The message from its start, as a pattern that GoogleTest's simple regular
+  // expressions on Windows also take (no brackets or parentheses). Whatever
+  // follows it is not the program's: an emulator's own line about the signal.
   const char* message;
   unsigned windowsStatus;
 };
 
 constexpr Row kRows[] = {
-    {SIGINT, "^SIGINT: Interrupted by Ctrl-C\\.\n$", 0xC000013A},
+    {SIGINT, "^SIGINT: Interrupted by Ctrl-C\\.\n", 0xC000013A},
     {SIGSEGV, "^SIGSEGV: Illegal storage access\\. ", 0xC0000005},
-    {SIGABRT, "^SIGABRT: Abnormal termination\\.\n$", 3},
-    {SIGFPE, "^SIGFPE: Arithmetic error\\.\n$", 0xC0000094},
-    {SIGILL, "^SIGILL: Illegal operation\\.\n$", 0xC000001D},
+    {SIGABRT, "^SIGABRT: Abnormal termination\\.\n", 3},
+    {SIGFPE, "^SIGFPE: Arithmetic error\\.\n", 0xC0000094},
+    {SIGILL, "^SIGILL: Illegal operation\\.\n", 0xC000001D},
 };
 
 #ifdef _WIN32
@@ -47,8 +48,9 @@ void deliver(int sig) {
   std::raise(sig);
 }
 
+// The death tests fork without a new exec of the test program (GoogleTest's
+// "fast" style), which an emulator such as qemu-user can also run.
 TEST(FatalSignals, MessageAndTheEndTheSystemExpects) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   int checked = 0;
   for (const Row& row : kRows) {
     EXPECT_EXIT(
@@ -77,7 +79,6 @@ bool underSanitizer() {
 
 TEST(FatalSignals, ARealAccessViolation) {
   if (underSanitizer()) GTEST_SKIP() << "the sanitizer takes the fault itself";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         failure::registerSignalHandler();
