@@ -49,8 +49,15 @@ void readChunk(int& fd, std::string& chunk) {
 
 // Child side after fork: the file descriptors and limits, then exec.
 [[noreturn]] void execChild(const RunOptions& o, int in, int out, int err) {
+  // The program starts as from an interactive shell: every signal with its
+  // default action and none blocked, whatever the test runner inherited (a
+  // background job of a non-interactive shell has SIGINT and SIGQUIT ignored).
+  for (int sig = 1; sig < NSIG; ++sig)
+    signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   if (o.ignoreSigint) signal(SIGINT, SIG_IGN);
-  signal(SIGPIPE, SIG_DFL);
   if (o.stdinPath) in = open(o.stdinPath->c_str(), O_RDONLY);
   if (o.stdoutPath) out = open(o.stdoutPath->c_str(), O_WRONLY);
   if (in >= 0) dup2(in, 0);
