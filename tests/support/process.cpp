@@ -155,17 +155,6 @@ const char* binary() {
   return chosen != nullptr && *chosen != '\0' ? chosen : WATTCOST_BINARY;
 }
 
-bool underSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 bool windowsProgram() {
 #ifdef WATTCOST_WINDOWS_PROGRAM
   return true;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sanitizer.h"
+
 namespace testing_support {
 
 // A piece of standard input: `text` written `repeat` times in a row, after a
@@ -104,10 +106,6 @@ RunResult runOnTerminalAndInterrupt(const std::string& typedFirst, const std::st
 
 // The path of the binary under test.
 const char* binary();
-
-// Whether the binary runs under AddressSanitizer, which reserves address
-// space that a resource limit would refuse.
-bool underSanitizer();
 
 // Whether the binary is a cross build that runs under an emulator (qemu-user).
 bool underEmulator();

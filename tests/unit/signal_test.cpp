@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "failure/signals.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -66,19 +67,8 @@ TEST(FatalSignals, MessageAndTheEndTheSystemExpects) {
   EXPECT_EQ(checked, 5);
 }
 
-bool underSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 TEST(FatalSignals, ARealAccessViolation) {
-  if (underSanitizer()) GTEST_SKIP() << "the sanitizer takes the fault itself";
+  if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer takes the fault itself";
   EXPECT_EXIT(
       {
         failure::registerSignalHandler();
