@@ -16,9 +16,17 @@ namespace {
 
 using testing_support::takeRaised;
 
-// A stream that holds exactly `bytes`.
+// A stream that holds exactly `bytes`. The Microsoft C runtime names its
+// temporary files from a counter of its own process, so that test programs
+// running side by side may try the same name: tmpfile is tried again then.
 std::FILE* streamOf(const std::string& bytes) {
-  std::FILE* f = std::tmpfile();
+  std::FILE* f = nullptr;
+  for (int attempt = 0; f == nullptr && attempt < 100; ++attempt)
+    f = std::tmpfile();
+  if (f == nullptr) {
+    std::perror("tmpfile");
+    std::abort();
+  }
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::rewind(f);
   return f;
