@@ -2,14 +2,15 @@
 #include "calculator/dialogue.h"
 #include "console/syncio.h"
 #include "failure/outofmem.h"
-#include "failure/platform.h"
 #include "failure/report.h"
 #include "failure/signals.h"
+#include "platform/platform.h"
 
 int main() {
   failure::registerSignalHandler();
   failure::installOutOfMemoryStop();
-  failure::setUpStandardStreams();
+  platform::setUpStandardStreams();
+  platform::useDoublePrecision();
   calculator::runDialogue();
   failure::exitOnUnhandledError();
   failure::exitOnLostOutput(console::firstWriteError());

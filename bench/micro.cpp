@@ -22,6 +22,7 @@
 #include "console/dollars.h"
 #include "console/strutils.h"
 #include "console/syncio.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ void fwriteLine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::useDoublePrecision();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // The echo writes to standard output: the figures go to --benchmark_out.

@@ -1,16 +1,17 @@
 // IEEE double arithmetic on every target: every operation on doubles gives
 // its exact result rounded once to a double, in a double's exponent range.
 //
-// Where the compiler computes doubles in registers of another format (x87,
-// the floating point of i386, FLT_EVAL_METHOD 2: 64 mantissa bits and a wider
-// exponent), a plain `a * b` is rounded to 64 bits and then again to 53 when
-// stored, and sometimes 1 ulp off ("491e-8" parsed so); a whole number above
-// 2^53 enters an operation exactly instead of rounded to a double first; and
-// a product beyond the double range stays finite in a register.
+// Where the compiler computes doubles in registers of another format
+// (FLT_EVAL_METHOD not 0: x87, the floating point of i386, with 64 mantissa
+// bits and a wider exponent), a plain `a * b` is rounded to 64 bits and then
+// again to 53 when stored, and sometimes 1 ulp off ("491e-8" parsed so); a
+// whole number above 2^53 enters an operation exactly instead of rounded to
+// a double first; and a product beyond the double range stays finite in a
+// register.
 //
-// There the x87 precision control is set to 53 bits before `main` starts, in
-// every program that links a file including this header (the parser's does):
-// each operation then rounds once to a double's precision, which is all the
+// There every program that parses or computes sets the precision control to
+// 53 bits at the top of its main (platform::useDoublePrecision): each
+// operation then rounds once to a double's precision, which is all the
 // parser's fast path needs, since its results lie well inside the double
 // range. Where a result may lie outside it, `stored` brings it into it
 // through memory (an infinity above it, a subnormal or a zero below it), and
@@ -20,36 +21,23 @@
 // (below 2^-1022), which none of the program's numbers shows: the fast path
 // never gives one, and a cost that small rounds to a zero of the same sign in
 // any case. The C library's conversions (strtod, printf) compute in integers
-// and its round and pow of whole powers are exact, at any precision.
+// and its pow of whole powers is exact, at any precision.
 //
 // Everywhere else the operations are the plain ones, and all of this is
 // nothing.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 namespace console {
 
-#if defined(__i386__) && __FLT_EVAL_METHOD__ != 0
-// Sets the x87 precision control (bits 8 and 9 of the control word) to 53
-// bits; true once done.
-inline bool useDoublePrecision() noexcept {
-  std::uint16_t controlWord;
-  __asm__ volatile("fnstcw %0" : "=m"(controlWord));
-  controlWord = static_cast<std::uint16_t>((controlWord & ~0x0300u) | 0x0200u);
-  __asm__ volatile("fldcw %0" : : "m"(controlWord));
-  return true;
-}
-
+#if FLT_EVAL_METHOD != 0
 inline double stored(double value) {
   volatile double result = value;
   return result;
 }
 #else
-inline bool useDoublePrecision() noexcept {
-  return false;
-}
-
 inline double stored(double value) {
   return value;
 }
@@ -59,8 +47,5 @@ inline double stored(double value) {
 inline double toDouble(std::int64_t value) {
   return stored(static_cast<double>(value));
 }
-
-// Whether the precision control was set, which happens once, before `main`.
-inline const bool kDoublePrecision = useDoublePrecision();
 
 }  // namespace console

@@ -8,7 +8,7 @@
 
 #include "console/digitsutils.h"
 #include "failure/error.h"
-#include "failure/platform.h"
+#include "platform/platform.h"
 
 namespace console {
 
@@ -32,7 +32,7 @@ enum class Fill {
 // flag could not be cleared; errno is then as the read left it.
 [[nodiscard]] bool madeBlocking(std::FILE* stream) {
   if (std::ferror(stream) == 0 || errno != EAGAIN) return false;
-  if (!failure::clearNonBlocking(stream)) {
+  if (!platform::clearNonBlocking(stream)) {
     errno = EAGAIN;
     return false;
   }
@@ -143,7 +143,7 @@ bool readLine(std::FILE* stream, std::string& line, const char* sourceFile, int 
     line.resize(length);
     // A console's typed end of input (Ctrl-Z at the start of a line on
     // Windows) ends the input like the end of a file.
-    if (!line.empty() && failure::typedEndOfInput(stream, line[0])) {
+    if (!line.empty() && platform::typedEndOfInput(stream, line[0])) {
       line.clear();
       return false;
     }
@@ -195,9 +195,10 @@ void echoBinSafe(std::initializer_list<std::string_view> pieces, const char* sou
   echoed += '\n';
   // One write of the whole line, straight to the descriptor: when another
   // process made it non-blocking and it is full, the rest of the line goes
-  // out from where the write stopped (failure/platform.h), which a stream's
+  // out from where the write stopped (platform/platform.h), which a stream's
   // buffer, emptied at a failed write, could not tell.
-  if (const int error = failure::writeAll(failure::kStandardOutput, echoed.data(), echoed.size())) {
+  if (const int error =
+          platform::writeAll(platform::kStandardOutput, echoed.data(), echoed.size())) {
     noteWriteFailure(error);
   }
 }

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <new>
 
-#include "failure/platform.h"
+#include "platform/platform.h"
 
 namespace failure {
 
 void raiseOutOfMem() {
   static constexpr char kMessage[] = "out of memory\n";
-  (void)writeAll(kStandardError, kMessage, sizeof kMessage - 1);
+  (void)platform::writeAll(platform::kStandardError, kMessage, sizeof kMessage - 1);
   std::exit(1);
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "failure/platform.h"
+#include "platform/platform.h"
 
 namespace failure {
 
@@ -73,7 +73,7 @@ void showErrorMessage(const char* text, std::size_t length) {
 }
 
 void writeToStdErr(const char* text, std::size_t length) {
-  (void)writeAll(kStandardError, text, length);
+  (void)platform::writeAll(platform::kStandardError, text, length);
 }
 
 void exitOnUnhandledError(const char* sourceFile, int sourceLine) {
@@ -84,7 +84,7 @@ void exitOnUnhandledError(const char* sourceFile, int sourceLine) {
     guardFailed(what.c_str(), sourceFile, sourceLine);
   }
   if (!propagating() || currException() == nullptr) return;
-  settleInterrupts();
+  platform::settleInterrupts();
   reportUnhandledError(*currException());
   state.currException.reset();
   std::exit(1);

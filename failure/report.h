@@ -17,7 +17,7 @@ std::string renderTrace(const Error& error);
 // to 2000 bytes or more, and writes it to standard error.
 void reportUnhandledError(const Error& error);
 
-// Writes exactly `length` bytes to standard error (failure/platform.h).
+// Writes exactly `length` bytes to standard error (platform/platform.h).
 void showErrorMessage(const char* text, std::size_t length);
 void writeToStdErr(const char* text, std::size_t length);
 

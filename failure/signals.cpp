@@ -3,7 +3,7 @@
 #include <csignal>
 #include <string_view>
 
-#include "failure/platform.h"
+#include "platform/platform.h"
 
 namespace failure {
 
@@ -25,17 +25,18 @@ constexpr SignalMessage kSignalMessages[] = {
 }  // namespace
 
 void registerSignalHandler() {
-  routeFatalSignals(signalHandler);
+  platform::routeFatalSignals(signalHandler);
 }
 
 void signalHandler(int sig) {
   for (const SignalMessage& row : kSignalMessages) {
-    // The system's write alone (failure/platform.h): stdio is not
+    // The system's write alone (platform/platform.h): stdio is not
     // async-signal-safe, and the signal may arrive while standard error's
     // stream lock is held.
-    if (row.sig == sig) (void)writeAll(kStandardError, row.message.data(), row.message.size());
+    if (row.sig == sig)
+      (void)platform::writeAll(platform::kStandardError, row.message.data(), row.message.size());
   }
-  endBySignal(sig);
+  platform::endBySignal(sig);
 }
 
 }  // namespace failure

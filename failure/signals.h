@@ -5,12 +5,12 @@
 namespace failure {
 
 // Routes SIGINT, SIGSEGV, SIGABRT, SIGFPE and SIGILL to signalHandler, then
-// ignores SIGPIPE (failure/platform.h: routeFatalSignals). Touches no other
+// ignores SIGPIPE (platform/platform.h: routeFatalSignals). Touches no other
 // disposition.
 void registerSignalHandler();
 
 // Writes the signal's message and ends the process by the signal
-// (failure/platform.h: endBySignal): on POSIX its default action is restored
+// (platform/platform.h: endBySignal): on POSIX its default action is restored
 // and it is raised again, and the process ends as the handler returns.
 void signalHandler(int sig);
 

@@ -13,6 +13,7 @@
 #include "console/parseutils.h"
 #include "console/strutils.h"
 #include "failure/error.h"
+#include "platform/platform.h"
 #include "tests/oracle/compare.h"
 
 namespace {
@@ -230,6 +231,11 @@ void checkDecimal(std::string_view text) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::useDoublePrecision();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

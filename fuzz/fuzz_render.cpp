@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/dollars.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ std::string reference(double value) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::useDoublePrecision();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at + 8 <= size; at += 8) {

@@ -39,6 +39,7 @@
 #include "console/dollars.h"
 #include "console/strutils.h"
 #include "failure/error.h"
+#include "platform/platform.h"
 #include "tests/support/splitmix64.h"
 
 #ifdef WATTCOST_COST_ORACLE
@@ -540,6 +541,7 @@ void dialogues(Block& block) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::useDoublePrecision();
   std::string listed;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tests/oracle/compare.h"
 
 namespace {
@@ -95,6 +96,7 @@ std::uint64_t checkLines(unsigned job, unsigned jobs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::useDoublePrecision();
   std::size_t length = 5;
   cpu_set_t allowed;  // the processors this process may run on
   long jobs = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)

@@ -1,4 +1,4 @@
-// The POSIX side of the platform layer (failure/platform.h).
+// The POSIX side of the platform layer (platform/platform.h).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,9 +6,9 @@
 #include <csignal>
 #include <initializer_list>
 
-#include "failure/platform.h"
+#include "platform/platform.h"
 
-namespace failure {
+namespace platform {
 
 namespace {
 
@@ -62,4 +62,4 @@ void endBySignal(int sig) noexcept {
 
 void settleInterrupts() noexcept {}
 
-}  // namespace failure
+}  // namespace platform

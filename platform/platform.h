@@ -1,16 +1,17 @@
 // What differs between the systems the program runs on, and nothing else:
 // the standard streams' set-up, the writer of bytes to a descriptor, the end
-// of input that a console's user types, and the routing of the fatal signals.
-// platform_posix.cpp (Linux and the other POSIX systems) and
-// platform_windows.cpp (Windows, built with MinGW-w64) are its two sides; the
-// build compiles one of them, and no other file of the program asks which
-// system it runs on.
+// of input that a console's user types, the routing of the fatal signals, and
+// the precision of double arithmetic. platform_posix.cpp (Linux and the other
+// POSIX systems) and platform_windows.cpp (Windows, built with MinGW-w64) are
+// its two sides, of which the build compiles one; precision.cpp is the same
+// for both. This is the ground floor: it uses nothing of the program's other
+// folders, and no other file of the program asks which system it runs on.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 
-namespace failure {
+namespace platform {
 
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
@@ -64,4 +65,14 @@ void endBySignal(int sig) noexcept;
 // Nothing on POSIX, where the handler runs on this thread.
 void settleInterrupts() noexcept;
 
-}  // namespace failure
+// Makes every operation on doubles round once to a double's precision, as
+// the number parsing and the cost need (console/doubleops.h), before
+// anything is read. Where doubles are computed in wider registers (x87, the
+// floating point of i386: 64 mantissa bits), the precision control is set to
+// 53 bits, which std::from_chars needs as much as the parser's own fast
+// path; elsewhere nothing. The control belongs to the thread that sets it
+// (and the threads it starts later), so every program that parses calls
+// this at the top of its main.
+void useDoublePrecision() noexcept;
+
+}  // namespace platform

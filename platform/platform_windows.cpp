@@ -1,4 +1,4 @@
-// The Windows side of the platform layer (failure/platform.h), for the
+// The Windows side of the platform layer (platform/platform.h), for the
 // Microsoft C runtime that MinGW-w64 links against.
 #include <fcntl.h>
 #include <io.h>
@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "failure/platform.h"
+#include "platform/platform.h"
 
-namespace failure {
+namespace platform {
 
 namespace {
 
@@ -151,4 +151,4 @@ void settleInterrupts() noexcept {
   if (!claimEnd()) Sleep(INFINITE);
 }
 
-}  // namespace failure
+}  // namespace platform
