@@ -60,11 +60,16 @@ void useColours(DWORD which) noexcept {
   (void)SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
-// The errno that the C runtime gives a failed write with this system error.
+// The errno of a failed write with this system error, as the C runtime
+// gives it, except that every form of a reader that went away is EPIPE, as
+// on POSIX: the pipe's other end closed (ERROR_BROKEN_PIPE), the pipe being
+// closed (ERROR_NO_DATA), or no process at its other end any more
+// (ERROR_PIPE_NOT_CONNECTED, which wine reports for a reader that exited).
 int errnoOf(DWORD error) noexcept {
   switch (error) {
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:

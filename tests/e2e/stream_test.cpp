@@ -200,6 +200,14 @@ TEST(Streams, LostOutput) {
           expected::result("100", "5", "30", "1.8")};
   const Script inputEnds{{{"no\n", kRejections}, {"100\n5\n"}},
                          expected::kOpening + rejected + expected::kHours + expected::kDays};
+  // The answers come two seconds late, when the reader that left after the
+  // first line is long gone: the program's next line is the first write
+  // that finds no reader (what `(sleep 2; printf ...) | wattcost | head -n 1`
+  // does), as against the write of a long output that the reader leaves in
+  // the middle of.
+  const Script completesLate{{{"100\n5\n30\n0.12\n", 1, 2000}}, kGood};
+  const Script inputEndsLate{{{"100\n5\n", 1, 2000}},
+                             expected::kOpening + expected::kHours + expected::kDays};
   const Script overflow{
       {{"x\n9223372036854775807\n2\n1\n1\n"}},
       expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts + tail};
@@ -232,6 +240,10 @@ TEST(Streams, LostOutput) {
        true, false, 0, ""},
       {"reader leaves, input ends", inputEnds, Output::readerLeaves, false, false, 1,
        expected::kEofReport},
+      {"reader gone before the answers, completes", completesLate, Output::readerLeaves, false,
+       false, 0, ""},
+      {"reader gone before the answers, input ends", inputEndsLate, Output::readerLeaves, false,
+       false, 1, expected::kEofReport},
       {"stderr closed, completes", completes, Output::kept, false, true, 0, ""},
       {"stderr closed, input ends", inputEnds, Output::kept, false, true, 1, ""},
       {"both closed, completes", completes, Output::closed, false, true, 1, ""},
