@@ -12,16 +12,16 @@
 // There every program that parses or computes sets the precision control to
 // 53 bits at the top of its main (platform::useDoublePrecision): each
 // operation then rounds once to a double's precision, which is all the
-// parser's fast path needs, since its results lie well inside the double
-// range. Where a result may lie outside it, `stored` brings it into it
-// through memory (an infinity above it, a subnormal or a zero below it), and
-// `toDouble` rounds a whole number to the nearest double; the cost stores
-// each of its steps so.
+// parser's fast path and std::from_chars need, since their results lie well
+// inside the double range or come out of integer arithmetic. Where a result
+// may lie outside it, `stored` brings it into it through memory (an infinity
+// above it, a subnormal or a zero below it), and `toDouble` rounds a whole
+// number to the nearest double; the cost stores each of its steps so.
 // The only result that this leaves to a second rounding is a subnormal one
 // (below 2^-1022), which none of the program's numbers shows: the fast path
 // never gives one, and a cost that small rounds to a zero of the same sign in
-// any case. The C library's conversions (strtod, printf) compute in integers
-// and its pow of whole powers is exact, at any precision.
+// any case. The C library's printf computes in integers and its pow of whole
+// powers is exact, at any precision.
 //
 // Everywhere else the operations are the plain ones, and all of this is
 // nothing.

@@ -1,14 +1,13 @@
 #include "console/parseutils.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <charconv>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
-#include "console/doubleops.h"
-#include "console/nearestdouble.h"
 #include "failure/error.h"
 
 namespace console {
@@ -78,26 +77,9 @@ struct DecimalScan {
   std::int64_t digitCount() const { return integerDigits + fractionDigits; }
 };
 
-// Mantissa digits before the first non-zero one; all of them when none is.
-std::int64_t leadingZeros(const DecimalScan& scan) {
-  std::int64_t zeros = 0;
-  bool inFraction = false;
-  for (const char c : scan.mantissaText) {
-    if (c == '.') {
-      inFraction = true;
-    } else if (c == '0') {
-      // Zeros that open a fraction with no integer digits are no mantissa digits.
-      if (scan.integerDigits > 0 || !inFraction) ++zeros;
-    } else if (isDigit(c)) {
-      return zeros;
-    }
-  }
-  return zeros;
-}
-
 // The limits of the decimal conversion.
-// Effective exponents beyond +-kBeyondExponent skip the fast and slow paths'
-// three-digit exponent.
+// Effective exponents beyond +-kBeyondExponent never take the fast path, and
+// a mantissa of zeros gives +0.0 there whatever its sign.
 constexpr std::int64_t kBeyondExponent = 999;
 // A value of at least 10^kInfinityDecade lies above the largest double and
 // its rounding threshold (about 1.8 * 10^308): it is an infinity.
@@ -121,90 +103,61 @@ constexpr int kLargestFirstDigit = 8;
 // is not zero, therefore lie strictly between the same two such numbers as
 // the whole text, and round to the same double.
 constexpr std::int64_t kSignificantDigits = 768;
-// The guess's text writes its exponent in at least this many digits.
-constexpr std::size_t kExponentDigits = 3;
-// The digits of the guess: 19 put it within an ulp or two of the value.
-constexpr std::int64_t kGuessDigits = 19;
 
-// The value of the significant digits of the text: at most
-// kSignificantDigits digits from the first non-zero one in text order, a
-// sticky "1" when a digit left out is not zero, times a power of ten inside
-// +-1100. strtod of their first digits (a short text that every C library
-// converts well: the digits, "E", the exponent's sign and at least three
-// digits, with no point, so that the locale does not matter) is the guess
-// from which nearestDouble finds the nearest double exactly; some C
-// libraries give up on long texts or large exponents, or round them wrongly.
-// A text whose digits are all zeros gives a zero of its sign ("-.0e-30" is
-// -0.0); one without any digit ("-.e-30") is +0.0.
+// The double nearest to the text's value, by std::from_chars on its
+// significant digits: at most kSignificantDigits from the first non-zero one
+// in text order, a sticky "1" when a digit left out is not zero, "e" and the
+// exponent that makes up for the point and the digits left out. A line of
+// any length so needs no more than this fixed buffer. A text whose digits
+// are all zeros gives a zero of its sign ("-.0e-30" is -0.0), and beyond
+// +-kBeyondExponent +0.0; one without any digit ("-.e-30") is +0.0.
 double convertSlowly(const DecimalScan& scan) {
   if (scan.digitCount() == 0 && scan.fractionPositions == 0) return 0.0;
   // The value is every digit of the mantissa text, read as one whole number,
   // times 10^effectiveExponent; its significant digits run from the first
   // non-zero one to the end.
-  char digits[kSignificantDigits + 1];
+  char text[kSignificantDigits + 1 + 1 + 20];  // digits, sticky digit, "e", exponent
   std::int64_t length = 0;
   std::int64_t significant = 0;
   for (const char c : scan.mantissaText) {
     if (!isDigit(c) || (c == '0' && significant == 0)) continue;
     if (significant < kSignificantDigits) {
-      digits[length++] = c;
+      text[length++] = c;
     } else if (c != '0' && length == kSignificantDigits) {
-      digits[length++] = '1';
+      text[length++] = '1';
     }
     ++significant;
   }
-  if (significant == 0) return scan.sign * 0.0;
+  const std::int64_t e = scan.effectiveExponent;
+  if (significant == 0) return e > kBeyondExponent || e < -kBeyondExponent ? 0.0 : scan.sign * 0.0;
   // The decimal exponent of the first significant digit: the value lies in
   // [10^leading, 10^(leading + 1)).
-  const std::int64_t leading = scan.effectiveExponent + significant - 1;
+  const std::int64_t leading = e + significant - 1;
   if (leading >= kInfinityDecade) return scan.sign * std::numeric_limits<double>::infinity();
   if (leading <= kZeroDecade) return scan.sign * 0.0;
-  // digits * 10^exponent is the value, or lies strictly between the same
-  // two midpoints of doubles as the value.
-  const std::int64_t exponent = leading - length + 1;
-  // The guess: strtod of the first kGuessDigits digits.
-  char guess[kGuessDigits + 2 + 20 + 1];
-  const std::int64_t guessDigits = length < kGuessDigits ? length : kGuessDigits;
-  std::memcpy(guess, digits, static_cast<std::size_t>(guessDigits));
-  std::size_t at = static_cast<std::size_t>(guessDigits);
-  const std::int64_t guessExponent = leading - guessDigits + 1;
-  guess[at++] = 'E';
-  guess[at++] = guessExponent < 0 ? '-' : '+';
-  // The exponent's digits, right to left: at least three.
-  std::uint64_t magnitude = guessExponent < 0 ? 0 - static_cast<std::uint64_t>(guessExponent)
-                                              : static_cast<std::uint64_t>(guessExponent);
-  char exponentDigits[20];
-  std::size_t exponentLength = 0;
-  do {
-    exponentDigits[sizeof exponentDigits - 1 - exponentLength++] =
-        static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0 || exponentLength < kExponentDigits);
-  std::memcpy(guess + at, exponentDigits + sizeof exponentDigits - exponentLength, exponentLength);
-  guess[at + exponentLength] = '\0';
-  const double near = std::strtod(guess, nullptr);
-  return scan.sign *
-         nearestDouble(std::string_view(digits, static_cast<std::size_t>(length)), exponent, near);
+  // The digits kept times 10^exponent is the value, or lies strictly between
+  // the same two midpoints of doubles as the value.
+  char* at = text + length;
+  *at++ = 'e';
+  at = std::to_chars(at, std::end(text), leading - length + 1).ptr;
+  double value = 0.0;
+  // Just above the largest double's rounding threshold, or just below half
+  // the smallest subnormal, from_chars reports the range and leaves `value`
+  // as it was.
+  if (std::from_chars(text, at, value).ec == std::errc::result_out_of_range) {
+    value = leading > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return scan.sign * value;
 }
 
 double convert(const DecimalScan& scan) {
   const std::int64_t e = scan.effectiveExponent;
   const std::int64_t digits = scan.digitCount();
-  if (e > kBeyondExponent || e < -kBeyondExponent) {
-    const std::int64_t zeros = leadingZeros(scan);
-    if (zeros == digits) return 0.0;
-    // The decimal exponent of the first non-zero digit: the value lies in
-    // [10^leading, 10^(leading + 1)).
-    const std::int64_t leading = e + (digits - zeros) - 1;
-    if (leading >= kInfinityDecade) return scan.sign * std::numeric_limits<double>::infinity();
-    if (leading <= kZeroDecade) return scan.sign * 0.0;
-    return convertSlowly(scan);
-  }
+  if (e > kBeyondExponent || e < -kBeyondExponent) return convertSlowly(scan);
   if (digits <= kExactDigits ||
       (digits == kExactDigits + 1 && scan.firstDigit <= kLargestFirstDigit)) {
     // The mantissa converts exactly, and each case rounds once, also where
-    // registers are wider (console/doubleops.h sets them to a double's
-    // precision).
+    // registers are wider (console/doubleops.h).
     const double m = static_cast<double>(scan.mantissa) * scan.sign;
     if (e >= 0 && e <= kLargestExactPower) return m * powtens[static_cast<std::size_t>(e)];
     if (e < 0 && e >= -kLargestExactPower) return m / powtens[static_cast<std::size_t>(-e)];
@@ -215,6 +168,8 @@ double convert(const DecimalScan& scan) {
       return m * powtens[static_cast<std::size_t>(s)] * powtens[static_cast<std::size_t>(e - s)];
     }
   }
+  // Every other text: 17 digits or more, or 16 from 9 * 10^15 on, or a power
+  // of ten beyond the fast path's.
   return convertSlowly(scan);
 }
 

@@ -1,6 +1,7 @@
-// The two numbers that the program computes itself rather than trust to the
-// C library, which differs between systems: the rounding to cents, and the
-// decimal texts too long for some libraries' strtod. The references are exact
+// Two numbers that C libraries get wrong on some systems: the rounding to
+// cents, which the program computes itself, and decimal texts too long for
+// some libraries' strtod, of which the parser keeps the significant digits
+// that decide the double for std::from_chars. The references are exact
 // whole-number computations on the bits of each double, and decimal
 // expansions built digit by digit, so that the tables hold the same on every
 // machine and C library.

@@ -331,8 +331,9 @@ TEST(ParseFloat, LongMantissas) {
 TEST(ParseFloat, FastPathBoundaries) {
   // 15 digits, and 16 with a first digit up to 8, convert on the fast path
   // up to 10^22, and above it as far as the digits short of 15 allow; the
-  // rest go through strtod. Both must give the correctly rounded double,
-  // which glibc's strtod computes in integer arithmetic on every machine.
+  // rest go through std::from_chars. Both must give the correctly rounded
+  // double, which glibc's strtod computes in integer arithmetic on every
+  // machine.
   const char* const texts[] = {
       // 15 digits
       "999999999999999",
