@@ -1,6 +1,7 @@
-// Doubles as decimal text: 16 significant digits in the style of printf's
-// %g, with ".0" added to a text that has neither point nor exponent, and the
-// words nan, inf and -inf.
+// Doubles as decimal text: printf's "%.16g" text in the C locale, that is 16
+// significant digits, correctly rounded, in fixed or scientific notation by
+// the decimal exponent, trailing zeros left out; ".0" added to a text that
+// has neither point nor exponent; and the words nan, inf and -inf.
 #pragma once
 
 #include <string>

@@ -1,37 +1,14 @@
 #include "failure/report.h"
 
-#include <cstdint>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "platform/platform.h"
 
 namespace failure {
-
-namespace {
-
-// Appends `value` in decimal: a '-' for a negative one, then the digits of
-// its magnitude without leading zeros. The report's own, so that the ground
-// floor needs nothing of the console's number rendering.
-void appendDecimal(std::string& text, std::int64_t value) {
-  // The magnitude of -2^63 is 2^63, which only the unsigned type holds.
-  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
-  if (value < 0) {
-    text += '-';
-    magnitude = 0 - magnitude;
-  }
-  char digits[20];
-  std::size_t first = sizeof digits;
-  do {
-    digits[--first] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  text.append(digits + first, sizeof digits - first);
-}
-
-}  // namespace
 
 std::string renderTrace(const Error& error) {
   std::string trace;
@@ -40,7 +17,8 @@ std::string renderTrace(const Error& error) {
     const std::size_t lineStart = trace.size();
     trace.append(site.file);
     trace += '(';
-    appendDecimal(trace, site.line);
+    char digits[20];  // the longest signed 64-bit number, "-9223372036854775808"
+    trace.append(digits, std::to_chars(std::begin(digits), std::end(digits), site.line).ptr);
     trace += ')';
     const std::size_t written = trace.size() - lineStart;
     trace.append(written < 24 ? 25 - written : 1, ' ');
