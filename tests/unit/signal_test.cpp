@@ -1,7 +1,7 @@
 // The fatal signals inside the program: each writes its message and ends the
 // process as the system expects a program ended so. On POSIX it dies by the
 // signal; on Windows it ends with the status that Windows gives a program
-// ended by Ctrl-C or by that fault (failure/platform_windows.cpp).
+// ended by Ctrl-C or by that fault (platform/platform_windows.cpp).
 #include <gtest/gtest.h>
 
 #include <csignal>
