@@ -1,32 +1,40 @@
-// The text of whole numbers and doubles against std::to_chars.
-#include <charconv>
-#include <cmath>
+// The text of whole numbers and doubles on arbitrary bits, against the model
+// of the rules (oracle/rules.h), whose digits come from exact whole numbers;
+// and, where the C library is glibc (whose printf computes its digits in
+// integer arithmetic), the model against glibc's "%.16g" as the rules finish
+// it. None of the references is the standard library's to_chars, which the
+// product may use itself.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "console/dollars.h"
+#include "tests/oracle/rules.h"
 
 namespace {
 
-void expectEqual(const std::string& got, const std::string& wanted) {
+void expectEqual(const char* what, const std::string& got, const std::string& wanted) {
   if (got == wanted) return;
-  std::fprintf(stderr, "got \"%s\", wanted \"%s\"\n", got.c_str(), wanted.c_str());
+  std::fprintf(stderr, "%s: got \"%s\", wanted \"%s\"\n", what, got.c_str(), wanted.c_str());
   std::abort();
 }
 
-// printf's %.16g, through to_chars, with the ".0" rule and the words.
-std::string reference(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+#ifdef __GLIBC__
+// glibc's "%.16g" with ".0" after a text that has neither point nor letter,
+// and "nan" for NaN of either sign.
+std::string glibcText(double value) {
+  if (oracle::exact::isNan(value)) return "nan";
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 16);
-  std::string text(buffer, result.ptr);
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text;
+  std::snprintf(buffer, sizeof buffer, "%.16g", value);
+  std::string text = buffer;
+  for (const char c : text) {
+    if (c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return text;
+  }
+  return text + ".0";
 }
+#endif
 
 }  // namespace
 
@@ -35,13 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t bits;
     std::memcpy(&bits, data + at, 8);
     const auto whole = static_cast<std::int64_t>(bits);
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole);
-    expectEqual(console::toText(whole), std::string(buffer, result.ptr));
+    expectEqual("whole number", console::toText(whole), oracle::wholeText(whole));
 
     double value;
     std::memcpy(&value, &bits, 8);
-    expectEqual(console::toText(value), reference(value));
+    const std::string rules = oracle::decimalText(value);
+    expectEqual("double", console::toText(value), rules);
+#ifdef __GLIBC__
+    expectEqual("the model against glibc", rules, glibcText(value));
+#endif
   }
   return 0;
 }
