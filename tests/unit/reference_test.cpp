@@ -27,11 +27,11 @@ namespace {
 constexpr std::size_t kRandomDoubles = 20000;
 constexpr std::size_t kRandomTexts = 4000;
 
-bool sameBits(double a, double b) {
+[[maybe_unused]] bool sameBits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-std::string hexBits(double v) {
+[[maybe_unused]] std::string hexBits(double v) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
   char out[24];
@@ -41,7 +41,7 @@ std::string hexBits(double v) {
 
 // A reference's "%.16g" text as the rules finish it: ".0" when it has neither point nor letter,
 // "nan" for NaN of either sign.
-std::string finished(const std::string& text, double value) {
+[[maybe_unused]] std::string finished(const std::string& text, double value) {
   if (oracle::exact::isNan(value)) return "nan";
   for (const char c : text) {
     if (c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return text;
@@ -54,7 +54,7 @@ struct DecimalText {
   std::string digits;
   std::int64_t exponent;
 };
-DecimalText split(const std::string& text) {
+[[maybe_unused]] DecimalText split(const std::string& text) {
   const std::size_t e = text.find('e');
   return {text.substr(0, e), std::stoll(text.substr(e + 1))};
 }
