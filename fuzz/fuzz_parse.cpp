@@ -123,8 +123,8 @@ void checkWhole(std::string_view text) {
     if (!rejected) fail("parseInt accepted a number out of range");
     return;
   }
-  const std::int64_t expected = negative ? static_cast<std::int64_t>(0 - magnitude)
-                                         : static_cast<std::int64_t>(magnitude);
+  const std::int64_t expected =
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   if (rejected || value != expected) fail("parseInt gave a wrong value");
 
   // The prefix form consumes the whole text and gives the same value.

@@ -121,7 +121,12 @@ inline std::vector<double> renderingCorpus(std::size_t randomCount) {
 // range.
 inline std::vector<std::string> nearestDoubleCorpus(std::size_t randomCount) {
   std::vector<std::string> texts = {
-      "1e23", "85e-325", "9007199254740993e0", "1e309", "1e-324", "0e0",
+      "1e23",
+      "85e-325",
+      "9007199254740993e0",
+      "1e309",
+      "1e-324",
+      "0e0",
       "9007199254740993000000000000000000000000000000000000000000000000000001e-54",
   };
   const auto addAround = [&texts](const std::string& midpoint) {
@@ -156,8 +161,8 @@ inline std::vector<std::string> nearestDoubleCorpus(std::size_t randomCount) {
     std::string digits;
     for (std::size_t k = 0; k < length; ++k)
       digits.push_back(static_cast<char>('0' + random.next() % 10));
-    const std::int64_t exponent =
-        static_cast<std::int64_t>(random.next() % 700) - 350 - static_cast<std::int64_t>(length / 2);
+    const std::int64_t exponent = static_cast<std::int64_t>(random.next() % 700) - 350 -
+                                  static_cast<std::int64_t>(length / 2);
     texts.push_back(digits + "e" + wholeText(exponent));
   }
   return texts;

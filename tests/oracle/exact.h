@@ -112,7 +112,8 @@ inline void subtract(Natural& a, const Natural& b) {
 
 inline std::size_t bitLength(const Natural& a) {
   if (isZero(a)) return 0;
-  return 32 * (a.limbs.size() - 1) + (32 - static_cast<std::size_t>(std::countl_zero(a.limbs.back())));
+  return 32 * (a.limbs.size() - 1) +
+         (32 - static_cast<std::size_t>(std::countl_zero(a.limbs.back())));
 }
 
 // The quotient of n / d rounded to the nearest whole number, ties to the even one, when the

@@ -555,8 +555,8 @@ inline std::string decimalText(double value) {
     whole = digits.substr(0, 1);
     fraction = digits.substr(1);
     const int magnitude = x < 0 ? -x : x;
-    exponent = std::string("e") + (x < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") +
-               wholeText(magnitude);
+    exponent =
+        std::string("e") + (x < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") + wholeText(magnitude);
   }
   while (!fraction.empty() && fraction.back() == '0')
     fraction.pop_back();
