@@ -57,9 +57,9 @@ inline std::string midpointAbove(double value) {
 
 // Doubles for the rendering: the special values; each power of ten's nearest double and its
 // neighbours (where the notation changes: 1e-5, 1e-4, 1e15, 1e16); the values whose 16-digit
-// rounding carries into the next power of ten; exact ties of the 16th digit (n + 1/2 for 16-digit
-// n, and the halves and quarters of larger scales); subnormals; random bit patterns and the
-// nearest doubles of random short decimals, as users type them.
+// rounding carries into the next power of ten; exact ties of the 16th digit (a whole number plus
+// an odd number of 2^-j, with 17 significant digits in all); subnormals; random bit patterns and
+// the nearest doubles of random short decimals, as users type them.
 inline std::vector<double> renderingCorpus(std::size_t randomCount) {
   std::vector<double> values = {
       0.0,
@@ -90,7 +90,8 @@ inline std::vector<double> renderingCorpus(std::size_t randomCount) {
   testing_support::SplitMix64 random{20261224};
   for (std::size_t i = 0; i < randomCount; ++i) {
     // A tie of the 16th digit: I + f / 2^j with 17 - j digits in I and f odd has exactly 17
-    // significant digits, the last a 5, and is exact in a double (below 2^53).
+    // significant digits, the last a 5, and is exact in a double when below 2^53 (all but some
+    // with j = 1, which are then near ties).
     const int j = 1 + static_cast<int>(random.next() % 12);
     std::uint64_t low = 1;
     for (int k = 0; k < 16 - j; ++k)
