@@ -1,9 +1,10 @@
-// The text of whole numbers and doubles on arbitrary bits, against the model
-// of the rules (oracle/rules.h), whose digits come from exact whole numbers;
-// and, where the C library is glibc (whose printf computes its digits in
-// integer arithmetic), the model against glibc's "%.16g" as the rules finish
-// it. None of the references is the standard library's to_chars, which the
-// product may use itself.
+// The text of whole numbers and doubles on arbitrary bits: whole numbers
+// against the model of the rules (oracle/rules.h); doubles against glibc's
+// "%.16g" as the rules finish it, where the C library is glibc (its printf
+// computes the digits in integer arithmetic), and glibc against the model,
+// whose digits come from exact whole numbers (elsewhere the product against
+// the model). None of the references is the standard library's to_chars,
+// which the product may use itself.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,13 @@ std::string glibcText(double value) {
 
 }  // namespace
 
+// The exact model is slow beside the product (about 4 microseconds a double,
+// many times that under the fuzz build's sanitizers): it takes the first
+// values of each input, and glibc, where it is the C library, takes every one.
+constexpr std::size_t kModelValues = 16;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (std::size_t at = 0; at + 8 <= size; at += 8) {
+  for (std::size_t at = 0, n = 0; at + 8 <= size; at += 8, ++n) {
     std::uint64_t bits;
     std::memcpy(&bits, data + at, 8);
     const auto whole = static_cast<std::int64_t>(bits);
@@ -47,10 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     double value;
     std::memcpy(&value, &bits, 8);
-    const std::string rules = oracle::decimalText(value);
-    expectEqual("double", console::toText(value), rules);
+    const std::string got = console::toText(value);
 #ifdef __GLIBC__
-    expectEqual("the model against glibc", rules, glibcText(value));
+    const std::string glibc = glibcText(value);
+    expectEqual("double against glibc", got, glibc);
+    if (n < kModelValues) expectEqual("the model against glibc", oracle::decimalText(value), glibc);
+#else
+    if (n < kModelValues) expectEqual("double", got, oracle::decimalText(value));
 #endif
   }
   return 0;
