@@ -40,9 +40,10 @@ std::string glibcText(double value) {
 }  // namespace
 
 // The exact model is slow beside the product (about 4 microseconds a double,
-// many times that under the fuzz build's sanitizers): it takes the first
-// values of each input, and glibc, where it is the C library, takes every one.
-constexpr std::size_t kModelValues = 16;
+// some 40 under the fuzz build's sanitizers, where 16 a run made the bounded
+// runs 24 times as long): it takes the first two values of each input, and
+// glibc, where it is the C library, takes every one.
+constexpr std::size_t kModelValues = 2;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (std::size_t at = 0, n = 0; at + 8 <= size; at += 8, ++n) {
