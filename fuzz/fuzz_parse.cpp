@@ -1,8 +1,10 @@
 // The number parsers on arbitrary bytes, checked against oracles written
-// apart from them: the step-by-step model of the rules (oracle/rules.h) for
-// every count, value, failure and the caller's number; a plain recogniser of
-// the two grammars; and std::from_chars for correctly rounded values.
-#include <charconv>
+// apart from them: the step-by-step model of the rules (oracle/rules.h), whose
+// values come from exact whole numbers, for every count, value, failure and
+// the caller's number; a plain recogniser of the two grammars; exact unsigned
+// arithmetic for whole numbers; and glibc's strtod, which computes the nearest
+// double in integer arithmetic, for decimal values. (Not the standard
+// library's from_chars: the product may use it itself.)
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -107,14 +109,23 @@ void checkWhole(std::string_view text) {
     if (!rejected) fail("parseInt accepted a text outside the grammar");
     return;
   }
+  // The magnitude in unsigned arithmetic that stops at 2^63 + 1, the sign,
+  // and the range -2^63 to 2^63 - 1.
   const std::string plain = plainDigits(text);
-  std::int64_t expected = 0;
-  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
-  if (ec == std::errc::result_out_of_range) {
+  const bool negative = plain[0] == '-';
+  constexpr std::uint64_t kPast = (std::uint64_t{1} << 63) + 1;
+  std::uint64_t magnitude = 0;
+  for (std::size_t i = negative ? 1 : 0; i < plain.size(); ++i) {
+    const auto d = static_cast<std::uint64_t>(plain[i] - '0');
+    magnitude = magnitude > (kPast - d) / 10 ? kPast : magnitude * 10 + d;
+  }
+  const std::uint64_t limit = negative ? kPast - 1 : kPast - 2;
+  if (magnitude > limit) {
     if (!rejected) fail("parseInt accepted a number out of range");
     return;
   }
-  if (ec != std::errc() || end != plain.data() + plain.size()) fail("oracle cannot read it");
+  const std::int64_t expected =
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   if (rejected || value != expected) fail("parseInt gave a wrong value");
 
   // The prefix form consumes the whole text and gives the same value.
@@ -125,28 +136,12 @@ void checkWhole(std::string_view text) {
   }
 }
 
-// Whether the text has a non-zero mantissa digit, and the decimal exponent of
-// its first one (value in [10^e, 10^(e+1))), clamped far beyond any double.
-bool leadingExponent(const std::string& plain, long double& exponent) {
-  std::size_t i = (plain[0] == '-') ? 1 : 0;
-  long long position = 0, first = 0, intDigits = 0;
-  bool seenPoint = false, nonZero = false;
-  for (; i < plain.size() && plain[i] != 'e' && plain[i] != 'E'; ++i) {
-    if (plain[i] == '.') {
-      seenPoint = true;
-      continue;
-    }
-    if (!seenPoint) ++intDigits;
-    if (plain[i] != '0' && !nonZero) {
-      nonZero = true;
-      first = position;
-    }
-    ++position;
+// Whether the text has a non-zero mantissa digit.
+bool nonZeroMantissa(const std::string& plain) {
+  for (std::size_t i = 0; i < plain.size() && plain[i] != 'e' && plain[i] != 'E'; ++i) {
+    if (digit(plain[i]) && plain[i] != '0') return true;
   }
-  long double e = 0;
-  if (i < plain.size()) e = std::strtold(plain.c_str() + i + 1, nullptr);
-  exponent = e + static_cast<long double>(intDigits - first - 1);
-  return nonZero;
+  return false;
 }
 
 // The exponent minus the digits after the point: the power of ten by which
@@ -196,9 +191,7 @@ void checkDecimal(std::string_view text) {
     if (value != (negative ? -HUGE_VAL : HUGE_VAL)) fail("inf");
     return;
   }
-  long double leading = 0;
-  const bool nonZero = leadingExponent(plain, leading);
-  if (!nonZero) {
+  if (!nonZeroMantissa(plain)) {
     // A zero mantissa: +0.0 beyond an effective exponent of +-999. Within it
     // the zero has the text's sign: the fast path multiplies a signed zero,
     // and the slow path's conversion text holds every digit before the
@@ -215,14 +208,9 @@ void checkDecimal(std::string_view text) {
     if (!sameBits(value, negative && signedZero ? -0.0 : 0.0)) fail("wrong zero");
     return;
   }
-  double expected = 0;
-  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
-  if (ec == std::errc::result_out_of_range) {
-    expected = leading > 0 ? HUGE_VAL : 0.0;
-    if (negative) expected = -expected;
-  } else if (ec != std::errc() || end != plain.data() + plain.size()) {
-    fail("oracle cannot read it");
-  }
+  // strtod reads every text of the grammar once its underscores and '+' are
+  // gone, and gives an infinity or a zero, signed, beyond the double's range.
+  const double expected = std::strtod(plain.c_str(), nullptr);
   if (!sameBits(value, expected)) {
     std::fprintf(stderr, "text %.*s: got %.17g, expected %.17g\n", static_cast<int>(text.size()),
                  text.data(), value, expected);

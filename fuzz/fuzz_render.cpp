@@ -1,33 +1,42 @@
-// The text of whole numbers and doubles against std::to_chars.
-#include <charconv>
-#include <cmath>
+// The text of whole numbers and doubles on arbitrary bits: whole numbers
+// against the model of the rules (oracle/rules.h); doubles against glibc's
+// "%.16g" as the rules finish it, where the C library is glibc (its printf
+// computes the digits in integer arithmetic), and glibc against the model,
+// whose digits come from exact whole numbers (elsewhere the product against
+// the model). None of the references is the standard library's to_chars,
+// which the product may use itself.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "console/dollars.h"
 #include "platform/platform.h"
+#include "tests/oracle/rules.h"
 
 namespace {
 
-void expectEqual(const std::string& got, const std::string& wanted) {
+void expectEqual(const char* what, const std::string& got, const std::string& wanted) {
   if (got == wanted) return;
-  std::fprintf(stderr, "got \"%s\", wanted \"%s\"\n", got.c_str(), wanted.c_str());
+  std::fprintf(stderr, "%s: got \"%s\", wanted \"%s\"\n", what, got.c_str(), wanted.c_str());
   std::abort();
 }
 
-// printf's %.16g, through to_chars, with the ".0" rule and the words.
-std::string reference(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+#ifdef __GLIBC__
+// glibc's "%.16g" with ".0" after a text that has neither point nor letter,
+// and "nan" for NaN of either sign.
+std::string glibcText(double value) {
+  if (oracle::exact::isNan(value)) return "nan";
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 16);
-  std::string text(buffer, result.ptr);
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text;
+  std::snprintf(buffer, sizeof buffer, "%.16g", value);
+  std::string text = buffer;
+  for (const char c : text) {
+    if (c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return text;
+  }
+  return text + ".0";
 }
+#endif
 
 }  // namespace
 
@@ -36,18 +45,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// The exact model is slow beside the product (about 4 microseconds a double,
+// some 40 under the fuzz build's sanitizers, where 16 a run made the bounded
+// runs 24 times as long): it takes the first two values of each input, and
+// glibc, where it is the C library, takes every one.
+constexpr std::size_t kModelValues = 2;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (std::size_t at = 0; at + 8 <= size; at += 8) {
+  for (std::size_t at = 0, n = 0; at + 8 <= size; at += 8, ++n) {
     std::uint64_t bits;
     std::memcpy(&bits, data + at, 8);
     const auto whole = static_cast<std::int64_t>(bits);
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole);
-    expectEqual(console::toText(whole), std::string(buffer, result.ptr));
+    expectEqual("whole number", console::toText(whole), oracle::wholeText(whole));
 
     double value;
     std::memcpy(&value, &bits, 8);
-    expectEqual(console::toText(value), reference(value));
+    const std::string got = console::toText(value);
+#ifdef __GLIBC__
+    const std::string glibc = glibcText(value);
+    expectEqual("double against glibc", got, glibc);
+    if (n < kModelValues) expectEqual("the model against glibc", oracle::decimalText(value), glibc);
+#else
+    if (n < kModelValues) expectEqual("double", got, oracle::decimalText(value));
+#endif
   }
   return 0;
 }

@@ -1,6 +1,6 @@
 // How the program ends when the dialogue cannot complete: end of input, a
 // read error, overflow. (Lost output is in stream_test.cpp, exhausted memory
-// in fault_test.cpp.)
+// in limits_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,7 +2,9 @@
 // allocation through operator new counted and the one that
 // WATTCOST_FAIL_ALLOCATION names (counted from 1) refused, as malloc refuses
 // a request when memory is exhausted. Descriptor 3, when open, is told which
-// allocation was refused and how many there were.
+// allocation was refused, how many bytes standard output had received by
+// then, and how many allocations there were.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,6 +30,14 @@ void note(const char* what, long n) {
   if (length > 0) (void)!write(3, line, static_cast<std::size_t>(length));
 }
 
+// The bytes that standard output has received: the sweep gives it a pipe that
+// it reads only after the program has ended, so the bytes waiting in the pipe
+// are all that the program wrote. -1 when that cannot be told.
+long outputSoFar() {
+  int waiting = 0;
+  return ioctl(1, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
 // The count at the end, whether the program returns or exits.
 struct Tally {
   ~Tally() { note("allocations", allocations); }
@@ -39,7 +49,10 @@ void* allocate(std::size_t size) {
   for (;;) {
     void* p = refuse ? nullptr : std::malloc(size);
     if (p != nullptr) return p;
-    if (refuse) note("refused", allocations);
+    if (refuse) {
+      note("refused", allocations);
+      note("output before it", outputSoFar());
+    }
     refuse = false;
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();

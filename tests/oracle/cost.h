@@ -2,9 +2,9 @@
 // double operation of the cost's steps (a whole number converted to double, a division, a
 // multiplication, the rounding to a whole number) is computed in MPFR at 53 bits with the
 // double's exponent range and subnormal rounding, which gives the IEEE double result on any
-// hardware; the whole-number product is exact 64-bit integer arithmetic; texts are parsed by the
-// model of the rules (strtod, correctly rounded with integer arithmetic in the C library) and
-// rendered by snprintf, whose digits glibc also computes with integer arithmetic.
+// hardware; the whole-number product is exact 64-bit integer arithmetic; texts are parsed and
+// rendered by the model of the rules, which computes both conversions in exact whole numbers, and
+// the rendered rate is read a second time by MPFR.
 #pragma once
 
 #define MPFR_USE_INTMAX_T 1
@@ -114,7 +114,7 @@ inline std::optional<std::string> resultAmount(std::int64_t watts, std::int64_t 
   if (!reread.value) costdetail::modelFault("the rendered rate does not read back", shownRate);
   const double rateValue = *reread.value;
   if (!costdetail::sameDouble(rateValue, costdetail::mpfrReading(shownRate))) {
-    costdetail::modelFault("strtod and MPFR read the rendered rate differently", shownRate);
+    costdetail::modelFault("the model and MPFR read the rendered rate differently", shownRate);
   }
 
   // kwh = double(watthrsPerDay) / 1000.0

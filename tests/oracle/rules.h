@@ -1,7 +1,10 @@
 // An independent model of wattcost's number scans, number rendering and line reader, for tests
 // and fuzz targets that compare the product against it. Every routine follows the rules step by
 // step, with its own loops and buffers, so that a difference between this model and the product
-// points at one of them. Header only; standard C and C++ libraries only.
+// points at one of them. The values of numbers (a text's nearest double, a double's 16 digits)
+// come from exact whole-number arithmetic (exact.h), not from the C library nor this machine's
+// floating point; tests/unit/reference_test.cpp checks them against glibc and MPFR where those
+// are at hand. Header only; standard C and C++ libraries only.
 #pragma once
 
 #include <cerrno>
@@ -15,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/oracle/exact.h"
 
 namespace oracle {
 
@@ -142,7 +147,7 @@ inline constexpr double powtens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
 // non-zero digit is then at least 10 to that power, far beyond the largest double, as its true
 // value is; with a negative one, the effective exponent stays below -4 * 10^18 and the text's
 // value below 10 to the power (digits - 4 * 10^18), far below the smallest subnormal, as its
-// true value is. strtod then gives the same infinity or zero, with the text's sign, for both.
+// true value is. Either way the value is the same infinity or zero, with the text's sign.
 inline constexpr std::int64_t kExponentCap = 4'000'000'000'000'000'000;
 
 // What the decimal scan gathers before it computes a value.
@@ -305,80 +310,23 @@ inline DecimalGather gatherDecimal(std::string_view run) {
   return g;
 }
 
-// The digits of the mantissa as the conversion text takes them: the run's leading sign when it
-// has one, then every digit before the mantissa's end in text order (leading zeros of the integer
-// part and the zeros that open the fraction included), without '.' or '_'.
-inline void appendSignAndDigits(std::string_view run, const DecimalRecord& r, std::string& out) {
-  if (r.hasSign) out.push_back(run[0]);
+// The mantissa digits in text order, without '.' or '_': the leading zeros of the integer part
+// and the zeros that open the fraction included (they change no value).
+inline std::string mantissaDigits(std::string_view run, const DecimalRecord& r) {
+  std::string digits;
   for (std::size_t i = r.hasSign ? 1 : 0; i < r.mantissaEnd; ++i) {
-    if (isDigit(run[i])) out.push_back(run[i]);
+    if (isDigit(run[i])) digits.push_back(run[i]);
   }
+  return digits;
 }
 
-// The conversion text of the slow path: sign and digits, "E", the effective exponent's sign
-// ('-' when negative, else '+') and its magnitude as exactly three digits. Meaningful for an
-// effective exponent within -999 to 999, as on the slow path.
-inline std::string conversionTextOf(std::string_view run, const DecimalRecord& r) {
-  std::string text;
-  appendSignAndDigits(run, r, text);
-  text.push_back('E');
-  text.push_back(r.effectiveExponent < 0 ? '-' : '+');
-  const std::int64_t m = r.effectiveExponent < 0 ? -r.effectiveExponent : r.effectiveExponent;
-  text.push_back(static_cast<char>('0' + (m / 100) % 10));
-  text.push_back(static_cast<char>('0' + (m / 10) % 10));
-  text.push_back(static_cast<char>('0' + m % 10));
-  return text;
-}
-
-// The text's value written for strtod at any effective exponent: sign and digits, "E", and the
-// effective exponent in decimal, as many digits as it takes.
-inline std::string fullConversionTextOf(std::string_view run, const DecimalRecord& r) {
-  std::string text;
-  appendSignAndDigits(run, r, text);
-  text.push_back('E');
-  text.append(std::to_string(r.effectiveExponent));
-  return text;
-}
-
-// Whether the mantissa holds a digit, the zeros that open a fraction included (a text such as
-// "-.e5" has none, and its conversion text no digit before the "E").
-inline bool mantissaHoldsDigit(std::string_view run, const DecimalRecord& r) {
-  for (std::size_t i = r.hasSign ? 1 : 0; i < r.mantissaEnd; ++i) {
-    if (isDigit(run[i])) return true;
-  }
-  return false;
-}
-
-// The conversion text that the slow path would build for this run (empty when the scan ends
-// before a value is computed: no number, or a word).
-inline std::string conversionText(std::string_view run) {
-  const DecimalGather g = gatherDecimal(run);
-  if (g.finished) return std::string();
-  return conversionTextOf(run, g.record);
-}
-
-// strtod on a text of sign, digits, "E", sign and exponent digits. The text goes to a local
-// buffer of 500 characters when it fits with its NUL, and otherwise to one large enough for it.
-inline double convertWithStrtod(const std::string& text) {
-  char local[500];
-  if (text.size() + 1 <= sizeof local) {
-    std::memcpy(local, text.data(), text.size());
-    local[text.size()] = '\0';
-    return std::strtod(local, nullptr);
-  }
-  std::vector<char> large(text.size() + 1, '\0');
-  std::memcpy(large.data(), text.data(), text.size());
-  return std::strtod(large.data(), nullptr);
-}
-
-// Beyond an effective exponent of +-999, for a run with a non-zero mantissa digit: the double
-// nearest to the text's value. (Mend over the plain "beyond 999" rule, which gave zero or
-// infinity from the exponent alone and so turned e.g. "1" + 1000 zeros + "e-1000" into +0.0
-// instead of 1.0.) strtod on the sign, the digits and the full effective exponent rounds
-// correctly, and gives an infinity or a zero, with the text's sign, by itself when the value
-// lies beyond the double's range.
-inline double beyond999Value(std::string_view run, const DecimalRecord& r) {
-  return convertWithStrtod(fullConversionTextOf(run, r));
+// The double nearest to the text's value, the mantissa digits times ten to the effective
+// exponent, ties to even, with the text's sign: an infinity or a zero, signed, where the value
+// lies beyond the double's range. Computed exactly in whole numbers (exact.h), so that it does
+// not depend on a C library's strtod (which differs between systems) nor on this machine's
+// floating point.
+inline double nearestValue(std::string_view run, const DecimalRecord& r) {
+  return exact::nearestDouble(r.sign < 0, mantissaDigits(run, r), r.effectiveExponent);
 }
 
 // Whether any mantissa digit (the opening zeros of a fraction are zeros anyway) is non-zero.
@@ -429,9 +377,9 @@ inline DecimalScan scanDecimal(std::string_view run) {
     if (!hasNonZeroDigit(run, r)) {
       result.value = 0.0;
     } else {
-      // Mend: the nearest double of the value, not zero or infinity from the exponent alone
-      // (see beyond999Value).
-      result.value = beyond999Value(run, r);
+      // Mend: the nearest double of the value, not zero or infinity from the exponent alone,
+      // which turned e.g. "1" + 1000 zeros + "e-1000" into +0.0 instead of 1.0.
+      result.value = nearestValue(run, r);
     }
     return result;
   }
@@ -441,21 +389,22 @@ inline DecimalScan scanDecimal(std::string_view run) {
   // multiplication or division by an exact power of ten; those above 22 but at most 22 + s,
   // s = 15 - digits, first the exact product with 10^s (the mantissa stays below 10^15), then
   // the one rounding product with 10^(E - s). Either way both operands are exact and one
-  // rounding gives the value: the double nearest to the text's value, which strtod gives on the
-  // conversion text without sharing this machine's floating-point arithmetic. A text without
-  // digits ("-.", ".e5") has the mantissa 0, and the sign gives the zero's sign.
+  // rounding gives the value: the double nearest to the text's value. A text without digits
+  // ("-.", ".e5") has the mantissa 0, and the sign gives the zero's sign.
   const std::int64_t digits = r.digitCount();
   const bool fastMantissa = digits <= 15 || (digits == 16 && r.firstDigit <= 8);
   const bool fastExponent = (e >= -22 && e <= 22) || (e > 22 && e <= 22 + (15 - digits));
-  const std::string text = conversionTextOf(run, r);
+  const bool holdsDigit = !mantissaDigits(run, r).empty();
   if (fastMantissa && fastExponent) {
-    result.value = mantissaHoldsDigit(run, r) ? convertWithStrtod(text) : r.sign * 0.0;
+    result.value = holdsDigit ? nearestValue(run, r) : exact::signedZero(r.sign < 0);
     result.fastPathOnThisMachine = fastPathArithmetic(r);
     return result;
   }
 
-  // Slow path: strtod on the conversion text; one without digits gives +0.0.
-  result.value = mantissaHoldsDigit(run, r) ? convertWithStrtod(text) : 0.0;
+  // Slow path: the conversion text (sign, every mantissa digit, "E", the effective exponent in
+  // three digits) holds the text's value exactly, and its conversion is the nearest double; a
+  // conversion text without digits gives +0.0.
+  result.value = holdsDigit ? nearestValue(run, r) : 0.0;
   return result;
 }
 
@@ -547,46 +496,77 @@ inline DecimalText parseFloatText(std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Whole number to text (the `$` of a whole number)
+// ---------------------------------------------------------------------------------------------
+
+// "-" for a negative number, then the decimal digits of its magnitude without leading zeros; the
+// magnitude of -2^63 is 2^63, taken as an unsigned number.
+inline std::string wholeText(std::int64_t value) {
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) magnitude = 0 - magnitude;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return value < 0 ? "-" + digits : digits;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Decimal number to text (the `$` of a double)
 // ---------------------------------------------------------------------------------------------
 
-// snprintf "%.16g" into a 65-byte buffer; a ',' becomes '.'; a text without ',', '.' or ASCII
-// letter gets ".0"; then by the last byte snprintf wrote: "n", "N", "D", "d" or ")" make the
-// text "nan", "F" makes it "-inf" after a leading '-' and "inf" otherwise. (glibc's printf
-// computes the digits with integer arithmetic, so the text does not depend on the machine's
-// floating point.)
+// The text of a double as the rules state it, in the C locale: the value rounded to 16
+// significant digits, ties to even; in the style of printf's %g at precision 16 (X the decimal
+// exponent of the rounded value: fixed notation for -4 <= X < 16, otherwise one digit, the
+// point and the further digits, "e", the exponent's sign and at least two exponent digits;
+// either way without the fraction's trailing zeros, and without the point when no fraction
+// digit is left); ".0" after a text with neither point nor exponent; "nan" for NaN of either
+// sign, "inf" and "-inf". The rounding is exact (exact.h): no C library's printf, whose digits
+// differ between systems, and none of this machine's floating point.
 inline std::string decimalText(double value) {
-  char buffer[65];
-  const int written = std::snprintf(buffer, sizeof buffer, "%.16g", value);
-  std::size_t n = written < 0 ? 0 : static_cast<std::size_t>(written);
-  bool hasPoint = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (buffer[i] == ',') buffer[i] = '.';
-    if (buffer[i] == '.' || isLetter(buffer[i])) hasPoint = true;
+  if (exact::isNan(value)) return "nan";
+  const bool negative = exact::isNegative(value);
+  if (exact::isInfinite(value)) return negative ? "-inf" : "inf";
+
+  // The 16 digits and the exponent X; a zero is 16 zeros with X = 0, as %g writes it.
+  const exact::Dyadic d = exact::dyadicOf(value);
+  std::string digits(16, '0');
+  int x = 0;
+  if (d.m != 0) {
+    const exact::SixteenDigits rounded = exact::sixteenDigits(d.m, d.e);
+    std::uint64_t rest = rounded.digits;
+    for (std::size_t i = 16; i-- > 0; rest /= 10)
+      digits[i] = static_cast<char>('0' + rest % 10);
+    x = rounded.exponent;
   }
-  std::size_t length = n;
-  if (!hasPoint) {
-    buffer[n] = '.';
-    buffer[n + 1] = '0';
-    buffer[n + 2] = '\0';
-    length = n + 2;
-  }
-  if (n > 0) {
-    const char last = buffer[n - 1];
-    if (last == 'n' || last == 'N' || last == 'D' || last == 'd' || last == ')') {
-      std::memcpy(buffer, "nan", 3);
-      length = 3;
-    } else if (last == 'F') {
-      if (buffer[0] == '-') {
-        std::memcpy(buffer, "-inf", 4);
-        length = 4;
-      } else {
-        std::memcpy(buffer, "inf", 3);
-        length = 3;
-      }
+
+  // The digits before the point, and the fraction before its trailing zeros go.
+  std::string whole, fraction, exponent;
+  if (x >= -4 && x < 16) {
+    if (x >= 0) {
+      whole = digits.substr(0, static_cast<std::size_t>(x) + 1);
+      fraction = digits.substr(static_cast<std::size_t>(x) + 1);
+    } else {
+      whole = "0";
+      fraction = std::string(static_cast<std::size_t>(-x - 1), '0') + digits;
     }
+  } else {
+    whole = digits.substr(0, 1);
+    fraction = digits.substr(1);
+    const int magnitude = x < 0 ? -x : x;
+    exponent =
+        std::string("e") + (x < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") + wholeText(magnitude);
   }
-  return std::string(buffer, length);
+  while (!fraction.empty() && fraction.back() == '0')
+    fraction.pop_back();
+
+  std::string text = negative ? "-" : "";
+  text += whole;
+  if (!fraction.empty()) text += "." + fraction;
+  text += exponent;
+  if (fraction.empty() && exponent.empty()) text += ".0";
+  return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -702,7 +682,7 @@ struct LineResult {
 
 // The IOError message of a failed read with `error`.
 inline std::string readErrorMessage(int error) {
-  return "errno: " + std::to_string(error) + " `" + std::strerror(error) + "`";
+  return "errno: " + wholeText(error) + " `" + std::strerror(error) + "`";
 }
 
 // The filling form of readLine: `text`'s current length sets the first window (at least 80);

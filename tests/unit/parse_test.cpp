@@ -1,8 +1,13 @@
-// Which texts are numbers, and what each is worth.
+// Which texts are numbers, and what each is worth: the rules' examples, the
+// rows of the prefix scanners that tell a mutant from the rules (each held by
+// the product and by the model of the rules alike), and hard texts against
+// the model, whose nearest double comes from exact whole numbers and not from
+// a C library's strtod.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -11,6 +16,8 @@
 #include "console/dollars.h"
 #include "console/parseutils.h"
 #include "console/strutils.h"
+#include "tests/oracle/corpus.h"
+#include "tests/oracle/rules.h"
 #include "unit/failure_capture.h"
 
 namespace {
@@ -285,16 +292,114 @@ TEST(PrefixForms, CountsAndValues) {
   EXPECT_FALSE(takeRaised());
 }
 
+// Rows that only a prefix form tells apart (the whole-text forms reject all
+// of them alike): a sign with no digit after it consumes nothing; a word
+// followed by a letter, digit or '_' is no word, while one followed by any
+// other character is (the ASCII neighbours of each class); an exponent marker
+// at the end, or followed by a sign alone, is left unconsumed or fails the
+// scan. Each row holds for the product's prefix forms and scanners and for
+// the model's alike.
+TEST(PrefixForms, RowsThatTellAMutantFromTheRules) {
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  constexpr std::int64_t kUnchanged = 4242;
+  constexpr double kUnchangedDecimal = 0.25;
+  const struct {
+    const char* text;
+    std::int64_t wholeCount;
+    std::int64_t whole;  // kUnchanged when the count is 0
+    std::int64_t decimalCount;
+    double decimal;  // kUnchangedDecimal when the count is 0
+  } rows[] = {
+      // A sign and no digit.
+      {"+:", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"-:", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"+", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"-x", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"+_1", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"+e5", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"+.:", 0, kUnchanged, 2, 0.0},  // a point after the sign: a zero
+      {"-.:", 0, kUnchanged, 2, -0.0},
+      {"+7_:", 3, 7, 3, 7.0},
+      // A word, and what follows it.
+      {"infZ", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"nanZ", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"-nanz", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"InFa", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"NaNA", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"inf0", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"nan9", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"nan_", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"Infinity", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"inf:", 0, kUnchanged, 3, kInf},
+      {"inf/", 0, kUnchanged, 3, kInf},
+      {"-inf@", 0, kUnchanged, 4, -kInf},
+      {"+INF[", 0, kUnchanged, 4, kInf},
+      {"nan`", 0, kUnchanged, 3, kNan},
+      {"NAN{", 0, kUnchanged, 3, kNan},
+      {"nan-", 0, kUnchanged, 3, kNan},
+      {"inf ", 0, kUnchanged, 3, kInf},
+      {"ina", 0, kUnchanged, 0, kUnchangedDecimal},
+      {"naN", 0, kUnchanged, 3, kNan},
+      // The exponent marker at the end, or with a sign alone after it.
+      {"1e", 1, 1, 1, 1.0},
+      {"1E", 1, 1, 1, 1.0},
+      {"-2e", 2, -2, 2, -2.0},
+      {"1.5e", 1, 1, 3, 1.5},
+      {".5E", 0, kUnchanged, 2, 0.5},
+      {".e", 0, kUnchanged, 1, 0.0},
+      {"1e-", 1, 1, 0, kUnchangedDecimal},
+      {"1E+", 1, 1, 0, kUnchangedDecimal},
+      {"5e_", 1, 5, 0, kUnchangedDecimal},
+      {"1e5e", 1, 1, 3, 100000.0},
+      {"1E+5:", 1, 1, 4, 100000.0},
+  };
+  for (const auto& row : rows) {
+    const std::string_view text = row.text;
+    // The product's prefix forms.
+    std::int64_t whole = kUnchanged;
+    EXPECT_EQ(console::parseInt(text, whole), row.wholeCount) << text;
+    EXPECT_EQ(whole, row.whole) << text;
+    double decimal = kUnchangedDecimal;
+    EXPECT_EQ(console::parseFloat(text, decimal), row.decimalCount) << text;
+    EXPECT_TRUE(sameDouble(decimal, row.decimal)) << text << " gave " << decimal;
+    // The product's scanners on the run of the whole text.
+    std::int64_t scannedWhole = kUnchanged;
+    EXPECT_EQ(console::rawParseInt(text, scannedWhole), row.wholeCount) << text;
+    double scannedDecimal = kUnchangedDecimal;
+    EXPECT_EQ(console::parseBiggestFloat(text, scannedDecimal), row.decimalCount) << text;
+    EXPECT_TRUE(sameDouble(scannedDecimal, row.decimal)) << text;
+    EXPECT_FALSE(takeRaised()) << text;
+    // The model's.
+    const oracle::WholePrefix modelWhole = oracle::parseIntPrefix(text, kUnchanged);
+    EXPECT_EQ(modelWhole.count, row.wholeCount) << "model: " << text;
+    EXPECT_EQ(modelWhole.number, row.whole) << "model: " << text;
+    const oracle::DecimalPrefix modelDecimal = oracle::parseFloatPrefix(text, kUnchangedDecimal);
+    EXPECT_EQ(modelDecimal.count, row.decimalCount) << "model: " << text;
+    EXPECT_TRUE(sameDouble(modelDecimal.number, row.decimal)) << "model: " << text;
+    EXPECT_EQ(oracle::scanWhole(text).count, row.wholeCount) << "model: " << text;
+    EXPECT_EQ(oracle::scanDecimal(text).count, row.decimalCount) << "model: " << text;
+  }
+}
+
 TEST(ParseFloat, ScannersStayInsideTheirRun) {
   // The run ends before characters that would continue the number.
   double d = 0;
   EXPECT_EQ(console::parseBiggestFloat(std::string_view("1e5", 2), d), 1);
   EXPECT_EQ(console::parseBiggestFloat(std::string_view("-", 1), d), 0);
   EXPECT_EQ(console::parseBiggestFloat(std::string_view("nanx", 3), d), 3);
+  // A letter past the run's end does not unmake a word; a sign or a marker
+  // at the run's end is not followed by what lies beyond it.
+  EXPECT_EQ(console::parseBiggestFloat(std::string_view("infZ", 3), d), 3);
+  EXPECT_EQ(d, kInf);
+  EXPECT_EQ(console::parseBiggestFloat(std::string_view("+1", 1), d), 0);
+  EXPECT_EQ(console::parseBiggestFloat(std::string_view("1e+5", 3), d), 0);
+  EXPECT_EQ(console::parseBiggestFloat(std::string_view("2e+5", 2), d), 1);
+  EXPECT_EQ(d, 2.0);
   std::int64_t i = 0;
   EXPECT_EQ(console::rawParseInt(std::string_view("123", 2), i), 2);
   EXPECT_EQ(i, 12);
   EXPECT_EQ(console::rawParseInt(std::string_view("-1", 1), i), 0);
+  EXPECT_EQ(console::rawParseInt(std::string_view("+1", 1), i), 0);
 }
 
 // "1" and many zeros, or "0." and many threes: converted whole, whatever the
@@ -331,9 +436,8 @@ TEST(ParseFloat, LongMantissas) {
 TEST(ParseFloat, FastPathBoundaries) {
   // 15 digits, and 16 with a first digit up to 8, convert on the fast path
   // up to 10^22, and above it as far as the digits short of 15 allow; the
-  // rest go through std::from_chars. Both must give the correctly rounded
-  // double, which glibc's strtod computes in integer arithmetic on every
-  // machine.
+  // rest take the slow path. Both must give the correctly rounded double,
+  // which the model of the rules computes in exact whole numbers.
   const char* const texts[] = {
       // 15 digits
       "999999999999999",
@@ -391,8 +495,32 @@ TEST(ParseFloat, FastPathBoundaries) {
   for (const char* text : texts) {
     const Outcome o = floatOutcome(text);
     EXPECT_TRUE(o.ok) << text;
-    EXPECT_TRUE(sameDouble(o.value, std::strtod(text, nullptr))) << text;
+    const oracle::DecimalText want = oracle::parseFloatText(text);
+    ASSERT_TRUE(want.value) << text;
+    EXPECT_TRUE(sameDouble(o.value, *want.value)) << text;
   }
+}
+
+// Midpoints between neighbouring doubles (ties to even) and texts one unit of
+// a far digit either side of them, the edges of the double's range, and
+// random digits of every length up to 800, against the model of the rules.
+TEST(ParseFloat, HardTextsGiveTheNearestDouble) {
+  int checked = 0, differences = 0;
+  for (const std::string& text : oracle::nearestDoubleCorpus(1500)) {
+    for (const std::string& signedText : {text, "-" + text}) {
+      const oracle::DecimalText want = oracle::parseFloatText(signedText);
+      ASSERT_TRUE(want.value) << signedText.substr(0, 60);
+      const Outcome o = floatOutcome(signedText);
+      ++checked;
+      if ((!o.ok || !sameDouble(o.value, *want.value)) && ++differences <= 20) {
+        ADD_FAILURE() << signedText.substr(0, 60) << " gave " << o.value << ", the rules "
+                      << *want.value;
+      }
+    }
+  }
+  std::printf("%d texts, %d other than the nearest double\n", checked, differences);
+  EXPECT_EQ(differences, 0);
+  EXPECT_GT(checked, 9000);
 }
 
 // The bits of texts that a double rounding gets 1 ulp wrong, as the

@@ -1,14 +1,22 @@
-// Numbers as the user sees them.
+// Numbers as the user sees them: the rules' examples, and a corpus of hard and random numbers
+// against the model of the rules (tests/oracle/rules.h), whose digits come from exact whole
+// numbers and not from any C library, so that every build, Windows' included, is held to the
+// rules themselves.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
 #include "console/digitsutils.h"
 #include "console/dollars.h"
 #include "console/formatfloat.h"
+#include "tests/oracle/corpus.h"
+#include "tests/oracle/rules.h"
+#include "tests/support/splitmix64.h"
 
 namespace {
 
@@ -90,6 +98,44 @@ TEST(DecimalText, BufferFormAndAppend) {
   std::string text = "$";
   console::addFloatSprintf(text, 1.8);
   EXPECT_EQ(text, "$1.8");
+}
+
+TEST(WholeNumberText, AgreesWithTheRulesOnRandomNumbers) {
+  testing_support::SplitMix64 random{24};
+  std::vector<std::int64_t> values = {std::numeric_limits<std::int64_t>::min(),
+                                      std::numeric_limits<std::int64_t>::max()};
+  // Every power of ten and its neighbours, of both signs; random numbers of every length.
+  for (std::int64_t p = 1; p <= 1'000'000'000'000'000'000; p *= 10) {
+    for (const std::int64_t v : {p - 1, p, p + 1})
+      values.insert(values.end(), {v, -v});
+    if (p == 1'000'000'000'000'000'000) break;
+  }
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(static_cast<std::int64_t>(random.next() >> (random.next() % 64)) *
+                     ((i & 1) != 0 ? -1 : 1));
+  int differences = 0;
+  for (const std::int64_t v : values) {
+    if (console::toText(v) != oracle::wholeText(v) && ++differences <= 20)
+      ADD_FAILURE() << oracle::wholeText(v) << " shown as " << console::toText(v);
+  }
+  EXPECT_EQ(differences, 0) << "of " << values.size();
+  EXPECT_GT(values.size(), 20000U);
+}
+
+TEST(DecimalText, AgreesWithTheRulesOnHardAndRandomDoubles) {
+  int checked = 0, differences = 0;
+  for (const double v : oracle::renderingCorpus(20000)) {
+    const std::string want = oracle::decimalText(v);
+    const std::string got = console::toText(v);
+    ++checked;
+    if (got != want && ++differences <= 20) {
+      ADD_FAILURE() << std::hex << std::bit_cast<std::uint64_t>(v) << ": shown as " << got
+                    << ", the rules give " << want;
+    }
+  }
+  std::printf("%d doubles, %d shown otherwise than the rules\n", checked, differences);
+  EXPECT_EQ(differences, 0);
+  EXPECT_GT(checked, 90000);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The program under faults it cannot prevent: memory that runs out at any
-// point, input that never ends a line or is garbage. (Output that goes
-// nowhere is in stream_test.cpp.)
+// The program at the limits of memory and input, as users meet them: an
+// address-space limit that runs out at any point, input that never ends a
+// line or is garbage, and memory that stays bounded however many answers are
+// rejected. (Output that goes nowhere is in stream_test.cpp; every call and
+// allocation failed on purpose is in tests/faults.)
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -295,7 +295,7 @@ TEST_F(Injection, EveryFcntl) {
   EXPECT_GT(failed, 20);
 }
 
-// The output is whole lines of the dialogue: the first `count` of them.
+// Whether `out` is whole lines of the dialogue: the first `count` of them.
 bool firstLines(const Model& m, const std::string& out, std::size_t& count) {
   std::string prefix;
   for (count = 0; count <= m.echoes.size(); ++count) {
@@ -305,43 +305,58 @@ bool firstLines(const Model& m, const std::string& out, std::size_t& count) {
   return false;
 }
 
+// A number that the program that refuses allocations noted on descriptor 3
+// after `what`, or -1.
+long noted(const std::string& notes, const std::string& what) {
+  const std::size_t at = notes.rfind(what + " ");
+  if (at == std::string::npos) return -1;
+  return std::stol(notes.substr(at + what.size() + 1));
+}
+
 TEST(Allocations, EveryAllocation) {
   // The program's own entry with each allocation refused in turn. Every one
-  // of them is needed: the program stops with "out of memory" and status 1
-  // at once, after whole lines of the dialogue and never fewer than at the
-  // allocation before.
+  // of them is needed, and the stop comes at once: standard error receives
+  // "out of memory\n" alone, the status is 1, and standard output holds
+  // exactly the lines of the dialogue written before the refusal and nothing
+  // after it. How many bytes those are, the refusing allocator notes at the
+  // refusal; what they must be comes from the rules (the model's first lines
+  // of that length), never from what the program wrote.
   Sweep sweep;
   int failed = 0;
   for (const Script& script : kScripts) {
     const Model m = model(script);
+    const std::string all = m.out();
     Plan plan;
     plan.input = m.input;
     plan.traced = false;
     const Outcome first = runTraced(WATTCOST_FAILING_NEW, plan);
     sweep.expect(std::string(script.name) + ", nothing refused", first, normal(m));
-    const std::size_t at = first.notes.rfind("allocations ");
-    ASSERT_NE(at, std::string::npos) << first.notes;
-    const long allocations = std::stol(first.notes.substr(at + 12));
-    ASSERT_GT(allocations, 5) << script.name;
+    const long allocations = noted(first.notes, "allocations");
+    ASSERT_GT(allocations, 5) << script.name << ": " << first.notes;
     std::size_t before = 0;
     for (long n = 1; n <= allocations; ++n) {
       plan.environment = {"WATTCOST_FAIL_ALLOCATION=" + std::to_string(n)};
       const Outcome o = runTraced(WATTCOST_FAILING_NEW, plan);
       ++failed;
       const std::string what = std::string(script.name) + ", allocation " + std::to_string(n);
-      EXPECT_NE(o.notes.find("refused " + std::to_string(n) + "\n"), std::string::npos) << what;
+      EXPECT_EQ(noted(o.notes, "refused"), n) << what << ": " << o.notes;
+      const long written = noted(o.notes, "output before it");
+      ASSERT_GE(written, 0) << what << ": " << o.notes;
+      ASSERT_LE(static_cast<std::size_t>(written), all.size()) << what;
+      const std::string wanted = all.substr(0, static_cast<std::size_t>(written));
       std::size_t lines = 0;
-      const bool whole = firstLines(m, o.out, lines);
-      EXPECT_TRUE(whole) << what << ": the output is not whole lines of the dialogue";
+      EXPECT_TRUE(firstLines(m, wanted, lines))
+          << what << ": the refusal came after " << written << " bytes, inside a line";
       EXPECT_GE(lines, before) << what;
       before = lines;
-      sweep.expect(what, o, {whole ? o.out : m.out(), expected::kOutOfMemory, 1});
+      sweep.expect(what, o, {wanted, expected::kOutOfMemory, 1});
     }
   }
   RecordProperty("failed_allocations", failed);
   std::printf("failed allocations: %d, runs %d, outcomes other than the rules': %d\n", failed,
               sweep.runs, sweep.differences);
   EXPECT_EQ(sweep.differences, 0) << "of " << sweep.runs << " runs";
+  EXPECT_GT(failed, 10);
 }
 
 }  // namespace
