@@ -1,14 +1,15 @@
 # Cross build for one of Debian's architectures with Debian's cross compiler,
-# named by its GNU triplet in WATTCOST_TRIPLET (the presets set it):
+# named by the architecture in WATTCOST_DEBIAN_ARCH (the presets set it to
+# their own name):
 #
-#   aarch64-linux-gnu        arm64     qemu-aarch64-static
-#   arm-linux-gnueabi        armel     qemu-arm-static
-#   arm-linux-gnueabihf      armhf     qemu-arm-static
-#   i686-linux-gnu           i386      none: runs on an x86-64 kernel as it is
-#   mips64el-linux-gnuabi64  mips64el  qemu-mips64el-static
-#   powerpc64le-linux-gnu    ppc64el   qemu-ppc64le-static
-#   s390x-linux-gnu          s390x     qemu-s390x-static
-#   riscv64-linux-gnu        riscv64   qemu-riscv64-static
+#   arm64     aarch64-linux-gnu        qemu-aarch64-static
+#   armel     arm-linux-gnueabi        qemu-arm-static
+#   armhf     arm-linux-gnueabihf      qemu-arm-static
+#   i386      i686-linux-gnu           none: runs on an x86-64 kernel as it is
+#   mips64el  mips64el-linux-gnuabi64  qemu-mips64el-static
+#   ppc64el   powerpc64le-linux-gnu    qemu-ppc64le-static
+#   s390x     s390x-linux-gnu          qemu-s390x-static
+#   riscv64   riscv64-linux-gnu        qemu-riscv64-static
 #
 # The emulated programs are linked dynamically, as Debian links them, and
 # load the target's loader and libraries from the cross compiler's own
@@ -29,35 +30,34 @@
 # tests start the programs through CMAKE_CROSSCOMPILING_EMULATOR; i386 has
 # none, and keeps the architecture's own baseline (i686, x87 floating point,
 # no SSE2).
-set(triplet "${WATTCOST_TRIPLET}")
-if(NOT triplet)
-  set(triplet "$ENV{WATTCOST_TRIPLET}")
+set(arch "${WATTCOST_DEBIAN_ARCH}")
+if(NOT arch)
+  set(arch "$ENV{WATTCOST_DEBIAN_ARCH}")
 endif()
 # The compiler checks run this file again in projects of their own.
-set(ENV{WATTCOST_TRIPLET} "${triplet}")
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WATTCOST_TRIPLET)
+set(ENV{WATTCOST_DEBIAN_ARCH} "${arch}")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WATTCOST_DEBIAN_ARCH)
 
-# triplet, processor, qemu-user's name of it, link.
-set(processors
-  aarch64-linux-gnu aarch64 aarch64 static
-  arm-linux-gnueabi arm arm dynamic
-  arm-linux-gnueabihf arm arm dynamic
-  i686-linux-gnu i686 - static
-  mips64el-linux-gnuabi64 mips64 mips64el dynamic
-  powerpc64le-linux-gnu ppc64le ppc64le dynamic
-  s390x-linux-gnu s390x s390x dynamic
-  riscv64-linux-gnu riscv64 riscv64 dynamic)
-list(FIND processors "${triplet}" at)
-if(triplet STREQUAL "" OR at LESS 0)
-  message(FATAL_ERROR "WATTCOST_TRIPLET must name a Debian cross compiler's triplet "
-                      "(aarch64-linux-gnu, arm-linux-gnueabihf, ...), not '${triplet}'")
+# architecture, triplet, processor, qemu-user's name of it, link.
+set(architectures
+  arm64 aarch64-linux-gnu aarch64 aarch64 static
+  armel arm-linux-gnueabi arm arm dynamic
+  armhf arm-linux-gnueabihf arm arm dynamic
+  i386 i686-linux-gnu i686 - static
+  mips64el mips64el-linux-gnuabi64 mips64 mips64el dynamic
+  ppc64el powerpc64le-linux-gnu ppc64le ppc64le dynamic
+  s390x s390x-linux-gnu s390x s390x dynamic
+  riscv64 riscv64-linux-gnu riscv64 riscv64 dynamic)
+list(FIND architectures "${arch}" at)
+math(EXPR column "${at} % 5")
+if(arch STREQUAL "" OR at LESS 0 OR NOT column EQUAL 0)
+  message(FATAL_ERROR "WATTCOST_DEBIAN_ARCH must name one of Debian's architectures "
+                      "(arm64, armhf, ...), not '${arch}'")
 endif()
-math(EXPR at1 "${at} + 1")
-math(EXPR at2 "${at} + 2")
-math(EXPR at3 "${at} + 3")
-list(GET processors ${at1} processor)
-list(GET processors ${at2} qemu)
-list(GET processors ${at3} link)
+foreach(field triplet processor qemu link)
+  math(EXPR at "${at} + 1")
+  list(GET architectures ${at} ${field})
+endforeach()
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${processor})

@@ -1,13 +1,13 @@
 # The Windows build's suites beside its unit suites, all under wine
 # (cmake/mingw-w64.cmake):
 #  - the cross-architecture check, its values against the C library's strtod
-#    and exact whole numbers, and its digests against those of the same
-#    check built for this host (x86-64 Linux, the amd64 build's);
+#    and exact whole numbers, and its digests against those kept in the tree
+#    (tests/crossarch/digests), as in every other build;
 #  - the end-to-end suite, built for this host and pointed at wattcost.exe
 #    through wine: the same tests, the same expected bytes and statuses; the
 #    rows that need POSIX skip with their reason (WATTCOST_WINDOWS_PROGRAM).
-# Both host programs come from a build of this tree for the host, in the
-# folder "host" of this build, made by the build step.
+# The host's end-to-end program comes from a build of this tree for the
+# host, in the folder "host" of this build, made by the build step.
 # One wine server for the whole run, with its services (winedevice.exe)
 # started by a first program whose output goes nowhere: a service started by
 # a test's program would keep that test's output open as long as the server
@@ -23,13 +23,19 @@ set_tests_properties(Wine.StopServer PROPERTIES FIXTURES_CLEANUP wine)
 
 add_executable(crossarch_check crossarch/crossarch.cpp)
 target_link_libraries(crossarch_check PRIVATE calculator console failure wattcost_options)
-# Its digests go to crossarch.digests, as in the other builds, for tests/run
-# to compare with the ci build's.
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" emulator_words)
 add_test(NAME CrossArch.ValuesAgainstReferences
          COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${emulator_words}|$<TARGET_FILE:crossarch_check>|--check"
                  -DOUTPUT=${CMAKE_BINARY_DIR}/crossarch.digests
                  -P ${PROJECT_SOURCE_DIR}/cmake/output_to_file.cmake)
+add_test(NAME CrossArch.DigestsAsKeptInTheTree
+         COMMAND ${CMAKE_COMMAND} -DDIGESTS=${CMAKE_BINARY_DIR}/crossarch.digests
+                 -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/crossarch/digests
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/crossarch/compare_digests.cmake)
+set_tests_properties(CrossArch.ValuesAgainstReferences PROPERTIES LABELS crossarch
+                     FIXTURES_SETUP crossarch_digests FIXTURES_REQUIRED wine)
+set_tests_properties(CrossArch.DigestsAsKeptInTheTree PROPERTIES LABELS crossarch
+                     FIXTURES_REQUIRED crossarch_digests)
 
 include(ExternalProject)
 set(host ${CMAKE_BINARY_DIR}/host)
@@ -42,17 +48,11 @@ ExternalProject_Add(host_suites
   CMAKE_ARGS -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
              -DWATTCOST_WERROR=ON -DWATTCOST_E2E_PROGRAM=$<TARGET_FILE:wattcost>
              -DWATTCOST_E2E_EMULATOR=${emulator}
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target e2e_tests crossarch_check
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target e2e_tests
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
 add_dependencies(host_suites wattcost)
-
-add_test(NAME CrossArch.DigestsEqualTheHostBuilds
-         COMMAND ${CMAKE_COMMAND} -DHOST=${host}/tests/crossarch_check
-                 -DTARGET=$<TARGET_FILE:crossarch_check>
-                 "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-                 -P ${CMAKE_CURRENT_SOURCE_DIR}/crossarch/compare_digests.cmake)
 
 # The host's end-to-end program, one test per test of its sources.
 add_executable(host_e2e_tests IMPORTED)
@@ -64,12 +64,17 @@ if(count EQUAL 0)
   message(FATAL_ERROR "no end-to-end tests found in ${CMAKE_CURRENT_SOURCE_DIR}/e2e")
 endif()
 set_tests_properties(${e2e} PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-                                        FIXTURES_REQUIRED wine)
-set_tests_properties(CrossArch.ValuesAgainstReferences CrossArch.DigestsEqualTheHostBuilds
-                     PROPERTIES FIXTURES_REQUIRED wine)
+                                        FIXTURES_REQUIRED wine LABELS e2e)
 
 # The release zip: two builds of it, in two trees, give the same bytes.
 add_test(NAME Release.WindowsZipIsReproducible
          COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${CMAKE_BINARY_DIR}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/zip_twice.cmake)
-set_tests_properties(Release.WindowsZipIsReproducible PROPERTIES TIMEOUT 600)
+add_test(NAME Release.WindowsZipHoldsWhatAUserNeeds
+         COMMAND ${CMAKE_COMMAND} -DZIP=${PROJECT_BINARY_DIR}/wattcost-${PROJECT_VERSION}-windows-x86_64.zip
+                 -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/zip-contents
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/zip_contents.cmake)
+set_tests_properties(Release.WindowsZipIsReproducible PROPERTIES TIMEOUT 600 LABELS release
+                     FIXTURES_SETUP windows_zip)
+set_tests_properties(Release.WindowsZipHoldsWhatAUserNeeds PROPERTIES LABELS release
+                     FIXTURES_REQUIRED windows_zip)

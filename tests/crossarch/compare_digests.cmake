@@ -1,20 +1,29 @@
-# Compares the digest lines of two builds of the cross-architecture check:
-# HOST, a program of this machine, and TARGET, run through EMULATOR (a list).
-# Fails unless both print the same lines, and at least one.
-execute_process(COMMAND ${HOST} OUTPUT_VARIABLE expected RESULT_VARIABLE hostStatus)
-execute_process(COMMAND ${EMULATOR} ${TARGET} OUTPUT_VARIABLE actual RESULT_VARIABLE targetStatus)
-if(NOT hostStatus EQUAL 0 OR NOT targetStatus EQUAL 0)
-  message(FATAL_ERROR "crossarch_check failed: host ${hostStatus}, target ${targetStatus}")
-endif()
-# The target's lines may end in "\r\n" (a C runtime's text mode).
-string(REPLACE "\r" "" actual "${actual}")
-string(REGEX MATCHALL "[^\n]+" expectedLines "${expected}")
-string(REGEX MATCHALL "[^\n]+" actualLines "${actual}")
-list(LENGTH expectedLines count)
+# cmake -DDIGESTS=FILE -DEXPECTED=FILE -P compare_digests.cmake
+# Fails unless the digest lines of this build's cross-architecture check
+# (DIGESTS, as ctest's CrossArch.ValuesAgainstReferences left them) are the
+# lines kept in the tree (EXPECTED, tests/crossarch/digests), all of them and
+# in order, and there is at least one. The build's "checks:" lines and the
+# tree's comment lines ("#") are no digests; a Windows program's lines end
+# in "\r\n" (its C runtime's text mode).
+foreach(file DIGESTS EXPECTED)
+  if(NOT EXISTS "${${file}}")
+    message(FATAL_ERROR "${${file}} is not there")
+  endif()
+  file(STRINGS "${${file}}" lines)
+  list(TRANSFORM lines REPLACE "\r$" "")
+  list(FILTER lines EXCLUDE REGEX "^(checks:|#)")
+  set(${file}_lines "${lines}")
+endforeach()
+list(LENGTH EXPECTED_lines count)
 if(count EQUAL 0)
-  message(FATAL_ERROR "the host's crossarch_check printed no digest")
+  message(FATAL_ERROR "${EXPECTED} holds no digest line")
 endif()
-if(NOT expectedLines STREQUAL actualLines)
-  message(FATAL_ERROR "digests differ:\nhost:\n${expected}\ntarget:\n${actual}")
+if(NOT DIGESTS_lines STREQUAL EXPECTED_lines)
+  list(JOIN DIGESTS_lines "\n  " built)
+  list(JOIN EXPECTED_lines "\n  " kept)
+  message(FATAL_ERROR "this build's digests differ from the tree's:\n"
+                      "this build (${DIGESTS}):\n  ${built}\n"
+                      "the tree (${EXPECTED}):\n  ${kept}\n"
+                      "crossarch_check --list BLOCK lists a block's items, to compare them one by one")
 endif()
-message(STATUS "${count} digest lines equal the host build's")
+message(STATUS "${count} digest lines, the same as the tree's")

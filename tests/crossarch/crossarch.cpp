@@ -9,8 +9,8 @@
 // block: the bits of each double written little-endian (every NaN as one
 // canonical NaN), whole numbers as 8 bytes little-endian, every rendered text
 // and every failure's kind and message. Two builds that print the same lines
-// gave the same bits for every item; tests/run compares each build's lines
-// (ctest leaves them in crossarch.digests) with the native ci build's.
+// gave the same bits for every item; ctest compares each build's lines
+// (it leaves them in crossarch.digests) with tests/crossarch/digests.
 //
 //   crossarch_check [--list BLOCK] [--check]
 //

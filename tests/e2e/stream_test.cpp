@@ -11,6 +11,7 @@
 
 namespace {
 
+using testing_support::afterReport;
 using testing_support::Chunk;
 using testing_support::run;
 using testing_support::RunOptions;
@@ -132,7 +133,9 @@ TEST(Streams, ReadThatTimesOutOnABlockingSocketIsAReadError) {
   // EAGAIN from a descriptor that is not non-blocking (a receive timeout ran
   // out) is a failed read like any other, there and then: the report names
   // errno 11, the bytes of the unfinished line are no answer, and what comes
-  // after the timeout is never read.
+  // after the timeout is never read. What comes after it is written once the
+  // report is there, so that a slow start (an emulator, a loaded machine)
+  // cannot let it arrive before the timeout.
   const std::string report =
       "syncio(155)              raiseEIO\n"
       "Error: unhandled exception: errno: 11 `Resource temporarily unavailable` [IOError]\n";
@@ -147,19 +150,19 @@ TEST(Streams, ReadThatTimesOutOnABlockingSocketIsAReadError) {
       {"watts, nothing typed", {}, expected::kOpening},
       {"watts, part of a line", {{"12"}}, expected::kOpening},
       {"watts, part of a line, the rest after the timeout",
-       {{"12"}, {"34\n", 1, 400}, {"5\n", 1, 50}},
+       {{"12"}, afterReport("34\n5\n", report)},
        expected::kOpening},
       {"watts asked again, part of a line",
        {{"x\n12"}},
        expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts},
-      {"hours, between lines", {{"100\n"}, {"5\n30\n0.12\n", 1, 400}}, q2},
+      {"hours, between lines", {{"100\n"}, afterReport("5\n30\n0.12\n", report)}, q2},
       {"hours, part of a line", {{"100\n1"}}, q2},
       {"days, between lines", {{"100\n5\n"}}, q3},
-      {"days, part of a line", {{"100\n5\n3"}, {"0\n0.12\n", 1, 400}}, q3},
+      {"days, part of a line", {{"100\n5\n3"}, afterReport("0\n0.12\n", report)}, q3},
       {"rate, between lines", {{"100\n5\n30\n"}}, q4},
       {"rate, part of a line", {{"100\n5\n30\n0.1"}}, q4},
       {"rate, part of a line, the rest after the timeout",
-       {{"100\n5\n30\n0.1"}, {"2\n", 1, 400}},
+       {{"100\n5\n30\n0.1"}, afterReport("2\n", report)},
        q4},
   };
   for (const auto& c : cases) {

@@ -122,6 +122,11 @@ struct InputFeed {
   bool nonBlockingDue() const {
     return !done() && repeat == 0 && offset == 0 && chunks[chunk].nonBlockingFirst;
   }
+  // What standard error must hold before the next piece: that of a chunk
+  // not yet begun.
+  std::string errorDue() const {
+    return !done() && repeat == 0 && offset == 0 ? chunks[chunk].afterError : std::string();
+  }
   // The next bytes to write, up to a buffer's worth; a chunk with a delay
   // starts a piece of its own.
   std::string next() {
@@ -133,7 +138,7 @@ struct InputFeed {
         repeat = offset = 0;
         continue;
       }
-      if (!piece.empty() && (delayDue() > 0 || nonBlockingDue())) break;
+      if (!piece.empty() && (delayDue() > 0 || nonBlockingDue() || !errorDue().empty())) break;
       const std::size_t take = std::min(c.text.size() - offset, 65536 - piece.size());
       piece.append(c.text, offset, take);
       offset += take;
@@ -169,6 +174,14 @@ bool underEmulator() {
 #else
   return false;
 #endif
+}
+
+int patienceMs() {
+  return underEmulator() ? 120'000 : 30'000;
+}
+
+Chunk afterReport(std::string text, std::string report) {
+  return {std::move(text), 1, patienceMs(), false, std::move(report)};
 }
 
 std::string emulatorMemoryLimitFault() {
@@ -312,6 +325,7 @@ RunResult run(const RunOptions& o) {
   // A delayed piece may be written from this time on (milliseconds since start).
   int writeFrom = feed.delayDue();
   bool pendingNonBlocking = feed.nonBlockingDue();
+  std::string pendingAfterError = feed.errorDue();
   std::string pending = feed.next();
   std::size_t pendingAt = 0;
   int inFd = in[1], outFd = out[0], errFd = err[0];
@@ -330,7 +344,10 @@ RunResult run(const RunOptions& o) {
 
   while (outFd >= 0 || errFd >= 0) {
     const int now = millisecondsSince(start);
-    const bool mayWrite = pendingAt < pending.size() && now >= writeFrom;
+    const bool mayWrite =
+        pendingAt < pending.size() &&
+        (now >= writeFrom ||
+         (!pendingAfterError.empty() && result.err.find(pendingAfterError) != std::string::npos));
     const bool mayRead = now >= o.readerDelayMs;
     int timeout = -1;
     if (pendingAt < pending.size() && !mayWrite) timeout = writeFrom - now;
@@ -361,6 +378,7 @@ RunResult run(const RunOptions& o) {
         if (pendingAt == pending.size()) {
           writeFrom = millisecondsSince(start) + feed.delayDue();
           pendingNonBlocking = feed.nonBlockingDue();
+          pendingAfterError = feed.errorDue();
           pending = feed.next();
           pendingAt = 0;
         }
@@ -435,7 +453,7 @@ RunResult runOnTerminalAndInterrupt(const std::string& typedFirst, const std::st
   int errFd = err[0];
   while (errFd >= 0 || master >= 0) {
     pollfd fds[2] = {{master, POLLIN, 0}, {errFd, POLLIN, 0}};
-    if (poll(fds, 2, 10000) <= 0) break;
+    if (poll(fds, 2, patienceMs()) <= 0) break;
     std::string chunk;
     if (master >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       readChunk(master, chunk);

@@ -22,7 +22,20 @@ struct Chunk {
   // Before the chunk is written, O_NONBLOCK is set on the program's ends of
   // standard input and output, as another process that shares them may do.
   bool nonBlockingFirst = false;
+  // When not empty, the chunk is written as soon as standard error holds
+  // this text, however slowly the program got there (an emulator, a loaded
+  // machine); `delayMs` is then only the longest wait, after which a program
+  // that never wrote it gets the chunk all the same, and shows what it does
+  // with it.
+  std::string afterError = {};
 };
+
+// How long a test waits at most for what a correct program does at once:
+// long enough for any machine's load, and longer under an emulator.
+int patienceMs();
+
+// A chunk written once the program has reported `report` on standard error.
+Chunk afterReport(std::string text, std::string report);
 
 struct RunOptions {
   std::vector<Chunk> input;

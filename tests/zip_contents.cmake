@@ -1,0 +1,38 @@
+# cmake -DZIP=FILE -DSCRATCH=DIR -P zip_contents.cmake
+# Fails unless the Windows release zip holds what a Windows user needs, and
+# only that: wattcost.exe without symbols or debugging sections, and the
+# texts wattcost.txt and LICENSE.txt with Windows line ends (CR LF) only.
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${SCRATCH}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${ZIP} did not unpack: ${status}")
+endif()
+file(GLOB_RECURSE held RELATIVE ${SCRATCH} ${SCRATCH}/*)
+list(SORT held)
+if(NOT held STREQUAL "LICENSE.txt;wattcost.exe;wattcost.txt")
+  message(FATAL_ERROR "${ZIP} holds '${held}', not LICENSE.txt, wattcost.exe and wattcost.txt")
+endif()
+# Debugging sections have long names, which stay in the program's string
+# table as long as one is left.
+file(STRINGS ${SCRATCH}/wattcost.exe debug_names REGEX "[.]debug_[a-z]+")
+if(debug_names)
+  message(FATAL_ERROR "wattcost.exe has debugging sections: ${debug_names}")
+endif()
+foreach(text wattcost.txt LICENSE.txt)
+  # In hexadecimal, a byte to a word: file(READ) of text drops the CR of CR LF.
+  file(READ ${SCRATCH}/${text} content HEX)
+  string(REGEX REPLACE "(..)" " \\1" content "${content}")
+  string(REGEX MATCHALL " 0d 0a" windows_ends "${content}")
+  string(REGEX MATCHALL " 0a" line_ends "${content}")
+  list(LENGTH windows_ends crlf)
+  list(LENGTH line_ends lf)
+  if(crlf EQUAL 0 OR NOT crlf EQUAL lf)
+    message(FATAL_ERROR "${text}: ${crlf} of its ${lf} lines end in CR LF")
+  endif()
+  message(STATUS "${text}: all ${lf} lines end in CR LF")
+endforeach()
+file(SIZE ${SCRATCH}/wattcost.exe size)
+message(STATUS "wattcost.exe: ${size} bytes, no debugging section")
+file(REMOVE_RECURSE ${SCRATCH})
