@@ -82,11 +82,11 @@ reduce inputs as $doc ({micro: [], memory: [], startup: [], rejections: []};
   | "load average \($loadStart) at the start, \($loadEnd) at the end, on \($cpus) CPUs"
       + (if $busy then " (busy: no time is called missed)" else "" end),
     "",
-    "| pair: wattcost / reference (median figures)          |      wattcost |     reference | n  |   min | median |   max | target  | verdict   |",
-    "|------------------------------------------------------|---------------|---------------|----|-------|--------|-------|---------|-----------|",
+    "| pair: wattcost / reference (median figures)          |      wattcost |     reference | n  |    min | median |    max | target  | verdict         |",
+    "|------------------------------------------------------|---------------|---------------|----|--------|--------|--------|---------|-----------------|",
     ($rows[] | "| \(.name | left(52)) | \("\(.ours | figure) \(.unit)" | right(13)) | \("\(.theirs | figure) \(.unit)" | right(13)) "
-               + "| \(.count | left(2)) | \(.low | fixed(3) | right(5)) | \(.mid | fixed(3) | right(6)) | \(.high | fixed(3) | right(5)) "
-               + "| \(if .target then "<= \(.target | fixed(2))" else "" end | left(7)) | \(.verdict | left(9)) |"),
+               + "| \(.count | left(2)) | \(.low | fixed(3) | right(6)) | \(.mid | fixed(3) | right(6)) | \(.high | fixed(3) | right(6)) "
+               + "| \(if .target then "<= \(.target | fixed(2))" else "" end | left(7)) | \(.verdict | left(15)) |"),
     "",
     "Why these targets:",
     ($rows[] | select(.target) | "- \(.name): \(.why)."),
