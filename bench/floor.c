@@ -1,31 +1,29 @@
-/* The floor for the whole-process benchmarks: the system calls of a wattcost
- * dialogue and nothing else. It writes the same bytes with the same flushed
- * writes (one write per line) and reads the same lines with the same stdio
- * reads, but validates nothing: an answer counts as accepted when its first
- * byte is a digit or a '-', which is true of every accepted answer in the
- * benchmark inputs, and the result line is the one for 100, 5, 30 and 0.12.
- *
- * Built with -DFLOOR_BALLAST_KIB=N, it also writes to every page of an N KiB
- * static buffer before the dialogue: a program of known larger footprint, to
- * show that the memory figures of the benchmarks tell such programs apart. */
+/* The floor of the whole-process benchmarks: the system calls of a wattcost
+ * dialogue, and as little else as makes them. It sets up the same signals and
+ * reads the same streams' flags at the start, reads the same lines through
+ * the same stdio reads (fgets), and writes the same bytes in the same writes
+ * (one write(2) a line, as wattcost's echo does); but it validates nothing:
+ * an answer counts as accepted when its first byte is a digit or a '-', which
+ * is true of every accepted answer in the benchmark inputs, and the result
+ * line is the one for 100, 5, 30 and 0.12. */
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
-#ifdef FLOOR_BALLAST_KIB
-static volatile char ballast[FLOOR_BALLAST_KIB * 1024];
-
-static void touchBallast(void) {
-  for (size_t i = 0; i < sizeof ballast; i += 4096)
-    ballast[i] = 1;
+/* Never called in the benchmarks: the signals are set up as wattcost sets
+ * them up, for the same system calls. */
+static void onSignal(int signal) {
+  _exit(128 + signal);
 }
-#else
-static void touchBallast(void) {}
-#endif
 
 static void line(const char* text) {
-  fwrite(text, strlen(text), 1, stdout);
-  fwrite("\n", 1, 1, stdout);
-  fflush(stdout);
+  char buffer[256];
+  const size_t length = strlen(text);
+  memcpy(buffer, text, length);
+  buffer[length] = '\n';
+  if (write(1, buffer, length + 1) < 0) return;
 }
 
 /* Reads lines until one is accepted, writing the complaint and the question
@@ -41,7 +39,12 @@ static int answer(const char* question, const char* complaint) {
 }
 
 int main(void) {
-  touchBallast();
+  static const int kFatal[] = {SIGINT, SIGSEGV, SIGABRT, SIGFPE, SIGILL};
+  for (size_t i = 0; i < sizeof kFatal / sizeof kFatal[0]; ++i)
+    signal(kFatal[i], onSignal);
+  signal(SIGPIPE, SIG_IGN);
+  for (int fd = 0; fd <= 2; ++fd)
+    if (fcntl(fd, F_GETFL) < 0) return 1;
   static const char* const questions[] = {"Watts?\n", "\nNumber of hours of usage per day?\n",
                                           "\nNumber of days of usage?\n",
                                           "\nElectrical rate per kilowatt hour?\n"};

@@ -1,20 +1,14 @@
-// Micro-benchmarks of the console code against the standard library doing
-// the same work: the parsers, the renderers, the line reader and the echo.
-//
-// Each benchmark is a pair, measured in turns: a batch of wattcost's work,
-// then a batch of the reference's (the order swapped every iteration), so
-// that a change of the machine's pace, which on a shared machine can halve
-// it for a while, falls on both. Its counters: "ratio", the median over the
-// iterations of the two batches' time ratio, and "wattcost_ns" and
-// "reference_ns", the median time of one piece of work.
+// The console's conversions and line reader against the standard functions
+// that do the same work. Each pair is two benchmarks of one set, "OURS/SET"
+// and "REFERENCE/SET"; Google Benchmark repeats and interleaves them, and the
+// verdict pairs their repetitions. Every benchmark goes over all the texts
+// (or numbers) of its set once per iteration; the counter "items" says how
+// many that is.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,119 +20,99 @@
 
 namespace {
 
-const std::vector<std::string> kTypicalDecimals = {"0.12", "0.1345", "1500", "24",
-                                                   "365",  "-200",   "1e-3"};
-const std::vector<std::string> kLongDecimals = {"12345678901234567",     "0.12345678901234567",
-                                                "-98765432109876543210", "1.5e300",
-                                                "123456789e-30",         "2.2250738585072014e-308"};
-const std::vector<std::string> kTypicalWholes = {"1500", "24", "365", "-200", "100", "5", "30"};
-const std::vector<std::string> kLongWholes = {"9223372036854775807", "-9223372036854775808",
-                                              "1234567890123456789", "-100000000000000000"};
-const std::vector<std::int64_t> kWholes = {1500, 24, 365, -200, 100, 5, 30, 9223372036854775807};
-const std::vector<double> kDoubles = {1.8, 18.76, 105.12, 0.07000000000000001, -1.2, 0.0, 1e300};
-
-// A batch lasts some microseconds: short enough that the pace seldom changes
-// within a pair of batches, long enough for the clock.
-constexpr double kBatchSeconds = 20e-6;
-
-template <typename Work>
-double timed(Work& work, int batch) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < batch; ++i)
-    work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double>& values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-template <typename Wattcost, typename Reference>
-void paired(benchmark::State& state, Wattcost wattcost, Reference reference) {
-  // As many pieces of work a batch as fill kBatchSeconds, from a first try.
-  timed(wattcost, 1);
-  timed(reference, 1);
-  const double once = std::max(timed(wattcost, 1), timed(reference, 1));
-  const int batch = std::clamp(static_cast<int>(kBatchSeconds / std::max(once, 1e-9)), 1, 100000);
-  std::vector<double> ratios, wattcostTimes, referenceTimes;
-  bool wattcostFirst = true;
-  for (auto _ : state) {
-    double w, r;
-    if (wattcostFirst) {
-      w = timed(wattcost, batch);
-      r = timed(reference, batch);
-    } else {
-      r = timed(reference, batch);
-      w = timed(wattcost, batch);
+// Rates as users type them.
+const std::vector<std::string> kRates = {"0.12", "0.1345", "0.08", "0.2999",
+                                         "1.5",  "0.07",   "12",   "0.115"};
+// Seventeen significant digits: the shortest text of some doubles.
+const std::vector<std::string> kDigits17 = {
+    "0.12345678901234567", "12345678901234567",      "3.1415926535897932",     "2.7182818284590452",
+    "0.30000000000000004", "1.7976931348623157e308", "2.2250738585072014e-308"};
+// Eight hundred significant digits: a pasted long number.
+std::vector<std::string> digits800() {
+  std::vector<std::string> texts;
+  std::uint32_t seed = 12345;
+  for (const std::string_view head : {"0.", "1.", "9.", "0.000"}) {
+    std::string text(head);
+    for (int i = 0; i < 800; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += static_cast<char>('1' + (seed >> 16) % 9);
     }
-    wattcostFirst = !wattcostFirst;
-    ratios.push_back(w / r);
-    wattcostTimes.push_back(w / batch);
-    referenceTimes.push_back(r / batch);
+    texts.push_back(text);
   }
-  if (ratios.empty()) return;
-  state.counters["ratio"] = median(ratios);
-  state.counters["wattcost_ns"] = median(wattcostTimes) * 1e9;
-  state.counters["reference_ns"] = median(referenceTimes) * 1e9;
+  return texts;
+}
+const std::vector<std::string> kDigits800 = digits800();
+// Whole answers: watts, hours, days.
+const std::vector<std::string> kWholes = {"1500", "24", "365", "-200", "100", "5", "30", "60"};
+// Numbers as the result line shows them.
+const std::vector<double> kDoubles = {1.8,  18.76, 105.12, 0.07000000000000001,
+                                      0.12, 1e16,  -1.2,   360.0};
+const std::vector<std::int64_t> kIntegers = {100, 5, 30, 1500, -200, 24, 9223372036854775807};
+
+template <typename Items, typename Work>
+void each(benchmark::State& state, const Items& items, Work work) {
+  for (auto _ : state)
+    for (const auto& item : items)
+      work(item);
+  state.counters["items"] = static_cast<double>(items.size());
 }
 
-// The pieces of work: each goes once over its texts or numbers.
-auto parseFloatOn(const std::vector<std::string>& texts) {
-  return [&texts] {
-    for (const std::string& t : texts)
-      benchmark::DoNotOptimize(console::parseFloat(t));
-  };
+void parseFloatOn(benchmark::State& state, const std::vector<std::string>* texts) {
+  each(state, *texts,
+       [](const std::string& t) { benchmark::DoNotOptimize(console::parseFloat(t)); });
 }
-auto parseIntOn(const std::vector<std::string>& texts) {
-  return [&texts] {
-    for (const std::string& t : texts)
-      benchmark::DoNotOptimize(console::parseInt(t));
-  };
+void fromCharsFloatOn(benchmark::State& state, const std::vector<std::string>* texts) {
+  each(state, *texts, [](const std::string& t) {
+    double value;
+    benchmark::DoNotOptimize(std::from_chars(t.data(), t.data() + t.size(), value));
+    benchmark::DoNotOptimize(value);
+  });
 }
-auto strtodOn(const std::vector<std::string>& texts) {
-  return [&texts] {
-    for (const std::string& t : texts)
-      benchmark::DoNotOptimize(std::strtod(t.c_str(), nullptr));
-  };
+void parseIntOn(benchmark::State& state) {
+  each(state, kWholes,
+       [](const std::string& t) { benchmark::DoNotOptimize(console::parseInt(t)); });
 }
-template <typename Number>
-auto fromCharsOn(const std::vector<std::string>& texts) {
-  return [&texts] {
-    for (const std::string& t : texts) {
-      Number value;
-      benchmark::DoNotOptimize(std::from_chars(t.data(), t.data() + t.size(), value));
-      benchmark::DoNotOptimize(value);
-    }
-  };
+void fromCharsIntOn(benchmark::State& state) {
+  each(state, kWholes, [](const std::string& t) {
+    std::int64_t value;
+    benchmark::DoNotOptimize(std::from_chars(t.data(), t.data() + t.size(), value));
+    benchmark::DoNotOptimize(value);
+  });
 }
-void toTextWhole() {
-  for (const std::int64_t v : kWholes)
-    benchmark::DoNotOptimize(console::toText(v));
+
+// The references give what toText gives: a new std::string of the text.
+void toTextDouble(benchmark::State& state) {
+  each(state, kDoubles, [](double v) { benchmark::DoNotOptimize(console::toText(v)); });
 }
-// The same result as toText: a new std::string holding the digits.
-void toCharsWhole() {
-  for (const std::int64_t v : kWholes) {
+void toCharsDouble(benchmark::State& state) {
+  each(state, kDoubles, [](double v) {
+    char buffer[32];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 16);
+    benchmark::DoNotOptimize(std::string(buffer, end.ptr));
+  });
+}
+void snprintfDouble(benchmark::State& state) {
+  each(state, kDoubles, [](double v) {
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.16g", v);
+    benchmark::DoNotOptimize(std::string(buffer, static_cast<std::size_t>(n)));
+  });
+}
+void toTextWhole(benchmark::State& state) {
+  each(state, kIntegers, [](std::int64_t v) { benchmark::DoNotOptimize(console::toText(v)); });
+}
+void toCharsWhole(benchmark::State& state) {
+  each(state, kIntegers, [](std::int64_t v) {
     char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    benchmark::DoNotOptimize(std::string(buffer, end));
-  }
-}
-void toTextDouble() {
-  for (const double v : kDoubles)
-    benchmark::DoNotOptimize(console::toText(v));
-}
-void snprintfDouble() {
-  for (const double v : kDoubles) {
-    char buffer[65];
-    benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%.16g", v));
-    benchmark::DoNotOptimize(buffer);
-  }
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v);
+    benchmark::DoNotOptimize(std::string(buffer, end.ptr));
+  });
 }
 
-// A large in-memory stream of short lines, read line by line.
-constexpr int kLines = 100000;
+// Short lines from memory, read one by one: the reader's own work, without
+// the system's.
+constexpr int kLines = 10000;
 std::string& shortLines() {
   static std::string bytes = [] {
     std::string s;
@@ -148,32 +122,29 @@ std::string& shortLines() {
   }();
   return bytes;
 }
-void readLineStream() {
+template <typename Read>
+void linesBy(benchmark::State& state, Read read) {
   std::string& bytes = shortLines();
-  std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
-  std::string line;
-  while (console::readLine(f, line))
-    benchmark::DoNotOptimize(line.data());
-  std::fclose(f);
+  for (auto _ : state) {
+    std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
+    read(f);
+    std::fclose(f);
+  }
+  state.counters["items"] = kLines;
 }
-void fgetsStream() {
-  std::string& bytes = shortLines();
-  std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
-  char buffer[80];
-  while (std::fgets(buffer, sizeof buffer, f) != nullptr)
-    benchmark::DoNotOptimize(buffer);
-  std::fclose(f);
+void readLineLines(benchmark::State& state) {
+  linesBy(state, [](std::FILE* f) {
+    std::string line;
+    while (console::readLine(f, line))
+      benchmark::DoNotOptimize(line.data());
+  });
 }
-
-// One echoed line, to standard output on /dev/null: the complaint of a rejection.
-constexpr std::string_view kLine = "\x1b[31m\nWatts must be a whole number.\n\x1b[0m";
-void echoLine() {
-  console::echoBinSafe({kLine});
-}
-void fwriteLine() {
-  std::fwrite(kLine.data(), kLine.size(), 1, stdout);
-  std::fwrite("\n", 1, 1, stdout);
-  std::fflush(stdout);
+void fgetsLines(benchmark::State& state) {
+  linesBy(state, [](std::FILE* f) {
+    char buffer[80];
+    while (std::fgets(buffer, sizeof buffer, f) != nullptr)
+      benchmark::DoNotOptimize(buffer);
+  });
 }
 
 }  // namespace
@@ -182,25 +153,22 @@ int main(int argc, char** argv) {
   platform::useDoublePrecision();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // The echo writes to standard output: the figures go to --benchmark_out.
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
-  const auto pair = [](const char* name, auto wattcost, auto reference) {
-    benchmark::RegisterBenchmark(
-        name, [=](benchmark::State& state) { paired(state, wattcost, reference); });
-  };
-  pair("parseFloat-from_chars/typical", parseFloatOn(kTypicalDecimals),
-       fromCharsOn<double>(kTypicalDecimals));
-  pair("parseFloat-strtod/typical", parseFloatOn(kTypicalDecimals), strtodOn(kTypicalDecimals));
-  pair("parseFloat-from_chars/long", parseFloatOn(kLongDecimals),
-       fromCharsOn<double>(kLongDecimals));
-  pair("parseFloat-strtod/long", parseFloatOn(kLongDecimals), strtodOn(kLongDecimals));
-  pair("parseInt-from_chars/typical", parseIntOn(kTypicalWholes),
-       fromCharsOn<std::int64_t>(kTypicalWholes));
-  pair("parseInt-from_chars/long", parseIntOn(kLongWholes), fromCharsOn<std::int64_t>(kLongWholes));
-  pair("toText-to_chars/whole", toTextWhole, toCharsWhole);
-  pair("toText-snprintf/double", toTextDouble, snprintfDouble);
-  pair("readLine-fgets/short_lines", readLineStream, fgetsStream);
-  pair("echoBinSafe-fwrite/line", echoLine, fwriteLine);
+  // Names "WHAT/SET": the verdict pairs the program's with the reference's.
+  benchmark::RegisterBenchmark("parseFloat/rates", parseFloatOn, &kRates);
+  benchmark::RegisterBenchmark("from_chars/rates", fromCharsFloatOn, &kRates);
+  benchmark::RegisterBenchmark("parseFloat/digits17", parseFloatOn, &kDigits17);
+  benchmark::RegisterBenchmark("from_chars/digits17", fromCharsFloatOn, &kDigits17);
+  benchmark::RegisterBenchmark("parseFloat/digits800", parseFloatOn, &kDigits800);
+  benchmark::RegisterBenchmark("from_chars/digits800", fromCharsFloatOn, &kDigits800);
+  benchmark::RegisterBenchmark("parseInt/wholes", parseIntOn);
+  benchmark::RegisterBenchmark("from_chars/wholes", fromCharsIntOn);
+  benchmark::RegisterBenchmark("toText/doubles", toTextDouble);
+  benchmark::RegisterBenchmark("to_chars/doubles", toCharsDouble);
+  benchmark::RegisterBenchmark("snprintf/doubles", snprintfDouble);
+  benchmark::RegisterBenchmark("toText/integers", toTextWhole);
+  benchmark::RegisterBenchmark("to_chars/integers", toCharsWhole);
+  benchmark::RegisterBenchmark("readLine/lines", readLineLines);
+  benchmark::RegisterBenchmark("fgets/lines", fgetsLines);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -1,9 +1,8 @@
 # Runs FLOOR and PROGRAM on INPUT and fails unless they write the same bytes.
 #   cmake -DFLOOR=... -DPROGRAM=... -DINPUT=... -DOUTPUTS=folder -P same_output.cmake
-get_filename_component(program_name ${PROGRAM} NAME)
 get_filename_component(input_name ${INPUT} NAME_WE)
-set(expected ${OUTPUTS}/floor.${program_name}.${input_name})
-set(actual ${OUTPUTS}/${program_name}.${input_name})
+set(expected ${OUTPUTS}/floor.${input_name}.out)
+set(actual ${OUTPUTS}/wattcost.${input_name}.out)
 foreach(run "${FLOOR};${expected}" "${PROGRAM};${actual}")
   list(GET run 0 path)
   list(GET run 1 output)
@@ -17,4 +16,5 @@ if(differ)
   message(FATAL_ERROR "the floor's output differs from ${PROGRAM}'s on ${INPUT}: ${expected} ${actual}")
 endif()
 file(SIZE ${actual} size)
+file(REMOVE ${expected} ${actual})
 message(STATUS "${PROGRAM} on ${INPUT}: the floor's ${size} bytes")

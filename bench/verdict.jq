@@ -1,0 +1,97 @@
+# The verdict of the benchmarks (build/bench/bench/verdict runs it on the
+# figures): one row a pair, its ratio (wattcost's figure over the
+# reference's) as min, median and max beside the target. The ratio is taken
+# in each round of hyperfine (both programs timed one after the other) and
+# each run of the memory script; of the micro-benchmarks, whose repetitions
+# Google Benchmark interleaves at random, the k-th fastest repetition of one
+# is set against the k-th fastest of the other. Held when the max is within the target; missed when the
+# min is beyond it on a quiet machine; otherwise undecided. On a busy machine
+# (a load average above a quarter of the CPUs, at the start or the end) a
+# whole spread beyond its target is undecided too: there the load, not the
+# program, may have moved it. Status 1 when a target is missed.
+
+def median: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+def fixed($digits):
+  (. * pow(10; $digits) | round) as $n
+  | ($n / pow(10; $digits) | floor | tostring) as $whole
+  | if $digits == 0 then $whole
+    else ("0000" + ($n % pow(10; $digits) | tostring))[-$digits:] as $part | "\($whole).\($part)" end;
+def figure: if . >= 100 then fixed(0) elif . >= 10 then fixed(1) else fixed(2) end;
+def left($n): tostring | if length < $n then . + " " * ($n - length) else . end;
+def right($n): tostring | if length < $n then " " * ($n - length) + . else . end;
+def load: split(" ")[0] | tonumber;
+def thousands: tostring | if length > 3 then (.[:-3] | thousands) + "," + .[-3:] else . end;
+
+# The figures, by file.
+reduce inputs as $doc ({micro: [], memory: [], startup: [], rejections: []};
+  (input_filename | split("/") | last) as $file
+  | if $file == "micro.json" then .micro = $doc.benchmarks | .micro_load = $doc.context.load_avg[0]
+    elif $file == "memory.json" then .memory += [$doc]
+    elif ($file | startswith("startup-")) then .startup += [$doc.results]
+    elif ($file | startswith("rejections-")) then .rejections += [$doc.results]
+    else . end)
+| . as $figures
+
+# A pair: wattcost's and the reference's figure of each round, repetition or run.
+| def rounds($kind; f): [$figures[$kind][] | {ours: (.[] | select(.command == "wattcost") | f),
+                                               theirs: (.[] | select(.command == "floor") | f)}];
+  def memory(f): [$figures.memory | group_by(.run)[]
+                  | {ours: (.[] | select(.program == "wattcost") | f), theirs: (.[] | select(.program == "floor") | f)}];
+  def micro($ours; $theirs):
+    def times($name): [$figures.micro[] | select(.run_type == "iteration" and .run_name == $name)
+                       | .cpu_time / .items] | sort;
+    [times($ours), times($theirs)] | transpose | map({ours: .[0], theirs: .[1]});
+
+  ($start | load) as $loadStart | ($finish | load) as $loadEnd
+  | ([$loadStart, $loadEnd, $figures.micro_load] | max > $cpus / 4) as $busy
+  | [
+      {name: "start-up to exit, one dialogue", unit: "us", target: 1.25,
+       why: "a dialogue run from a script takes hardly longer than the least C program (linking the C++ runtime dynamically doubles it)",
+       pairs: rounds("startup"; .median * 1e6)},
+      {name: "CPU time, \($rejections | thousands) rejected answers", unit: "ms", target: 1.25,
+       why: "a script that floods the program with bad answers pays little more than the system calls (the goal, 1.10, is out of reach: bench/README.md)",
+       pairs: rounds("rejections"; (.user + .system) * 1e3)},
+      {name: "resident memory, one dialogue", unit: "KiB", target: 1.25, counted: true,
+       why: "the program holds little more memory than the least C program making its calls",
+       pairs: memory(.hwm)},
+      {name: "  of it anonymous (heap, stack, data)", unit: "KiB", counted: true, pairs: memory(.anon)},
+      {name: "parseFloat / from_chars, rates", unit: "ns", target: 1.00,
+       why: "every rate typed takes the program's own exact fast path, kept only while it beats the standard library's",
+       pairs: micro("parseFloat/rates"; "from_chars/rates")},
+      {name: "parseFloat / from_chars, 17 digits", unit: "ns",
+       pairs: micro("parseFloat/digits17"; "from_chars/digits17")},
+      {name: "parseFloat / from_chars, 800 digits", unit: "ns",
+       pairs: micro("parseFloat/digits800"; "from_chars/digits800")},
+      {name: "parseInt / from_chars, whole answers", unit: "ns", pairs: micro("parseInt/wholes"; "from_chars/wholes")},
+      {name: "toText / to_chars, doubles", unit: "ns", pairs: micro("toText/doubles"; "to_chars/doubles")},
+      {name: "toText / snprintf %.16g, doubles", unit: "ns", pairs: micro("toText/doubles"; "snprintf/doubles")},
+      {name: "toText / to_chars, integers", unit: "ns", pairs: micro("toText/integers"; "to_chars/integers")},
+      {name: "readLine / fgets, short lines", unit: "ns", pairs: micro("readLine/lines"; "fgets/lines")}
+    ]
+  | map(if (.pairs | length) == 0 then error("no figures for \(.name)") else . end
+        | (.pairs | map(.ours / .theirs)) as $ratios
+        | . + {ours: (.pairs | map(.ours) | median), theirs: (.pairs | map(.theirs) | median),
+               low: ($ratios | min), mid: ($ratios | median), high: ($ratios | max), count: ($ratios | length)}
+        | .verdict = (if .target == null then "-"
+                      elif .high <= .target then "held"
+                      elif .low > .target and (.counted == true or ($busy | not)) then "MISSED"
+                      elif .low > .target then "undecided, busy"
+                      else "undecided" end))
+  | . as $rows
+  | ($rows | map(select(.verdict == "MISSED")) | length) as $missed
+  | "load average \($loadStart) at the start, \($loadEnd) at the end, on \($cpus) CPUs"
+      + (if $busy then " (busy: no time is called missed)" else "" end),
+    "",
+    "| pair: wattcost / reference (median figures)          |      wattcost |     reference | n  |    min | median |    max | target  | verdict         |",
+    "|------------------------------------------------------|---------------|---------------|----|--------|--------|--------|---------|-----------------|",
+    ($rows[] | "| \(.name | left(52)) | \("\(.ours | figure) \(.unit)" | right(13)) | \("\(.theirs | figure) \(.unit)" | right(13)) "
+               + "| \(.count | left(2)) | \(.low | fixed(3) | right(6)) | \(.mid | fixed(3) | right(6)) | \(.high | fixed(3) | right(6)) "
+               + "| \(if .target then "<= \(.target | fixed(2))" else "" end | left(7)) | \(.verdict | left(15)) |"),
+    "",
+    "Why these targets:",
+    ($rows[] | select(.target) | "- \(.name): \(.why)."),
+    "The rows without a target are figures to compare builds by: nanoseconds no user sees, or a part of a row above.",
+    "",
+    "verdict: \($rows | map(select(.verdict == "held")) | length) held, \($missed) missed, "
+      + "\($rows | map(select(.verdict | startswith("undecided"))) | length) undecided; status \(if $missed > 0 then 1 else 0 end)",
+    (if $missed > 0 then "" | halt_error(1) else empty end)
