@@ -22,7 +22,7 @@ set_tests_properties(Wine.StartServer PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(Wine.StopServer PROPERTIES FIXTURES_CLEANUP wine)
 
 add_executable(crossarch_check crossarch/crossarch.cpp)
-target_link_libraries(crossarch_check PRIVATE calculator console failure wattcost_options)
+target_link_libraries(crossarch_check PRIVATE calculator console failure oracle wattcost_options)
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" emulator_words)
 add_test(NAME CrossArch.ValuesAgainstReferences
          COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${emulator_words}|$<TARGET_FILE:crossarch_check>|--check"

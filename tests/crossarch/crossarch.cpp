@@ -17,12 +17,11 @@
 // --list BLOCK prints every item of the block, one a line (input, then
 // outcome), so that two architectures' items can be compared one by one.
 // --check also checks every value against references that do not depend on
-// the machine's floating point: each accepted decimal text against the C
-// library's strtod of the same digits (correctly rounded, computed with
-// integers), each whole number against its digits, and, where the model of
+// the machine's floating point: each accepted decimal text against the
+// double nearest to its digits, computed in exact whole numbers, each whole
+// number against its digits, and, where the model of
 // the cost is built (WATTCOST_COST_ORACLE), each dialogue's result against
 // it. Exits 1 when a check fails.
-#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -40,6 +39,7 @@
 #include "console/strutils.h"
 #include "failure/error.h"
 #include "platform/platform.h"
+#include "tests/oracle/exact.h"
 #include "tests/support/splitmix64.h"
 
 #ifdef WATTCOST_COST_ORACLE
@@ -148,11 +148,11 @@ void checkFailed(const std::string& what) {
 
 // ---- References independent of the machine's floating point -------------
 
-// The value the rules give an accepted decimal text, computed by the C
-// library's strtod (correctly rounded by integer arithmetic) on the same
-// digits without underscores, and by the rules' zero signs where every
-// mantissa digit is zero. Returns false when the text is no plain decimal
-// (a word, a huge exponent that strtod would read otherwise).
+// The value the rules give an accepted decimal text: the double nearest to
+// its digits, computed in exact whole numbers (tests/oracle/exact.h), which
+// trusts neither the machine's floating point nor its C library (MinGW's
+// strtod rounds some long texts wrongly), and the rules' zero signs where
+// every mantissa digit is zero.
 bool referenceValue(std::string_view text, double& value) {
   std::string plain;
   for (char c : text)
@@ -190,10 +190,11 @@ bool referenceValue(std::string_view text, double& value) {
     if (negativeExponent) exponent = -exponent;
   }
   if (nonZero) {
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(plain.c_str(), &end);
-    return end == plain.c_str() + plain.size();
+    std::string mantissa;
+    for (std::size_t k = at; k < i; ++k)
+      if (plain[k] != '.') mantissa += plain[k];
+    value = oracle::exact::nearestDouble(negative, mantissa, exponent - positions);
+    return true;
   }
   // A zero keeps its written sign, except beyond an effective exponent of
   // 999 and where a text without digits goes to the slow path (its
@@ -239,7 +240,7 @@ void parseText(Block& block, std::string_view text) {
     double wanted;
     if (checking && referenceValue(text, wanted) &&
         (++checkedValues, bitsOf(wanted) != bitsOf(value))) {
-      checkFailed("parseFloat " + shown(text) + ": " + hex(bitsOf(value)) + ", strtod " +
+      checkFailed("parseFloat " + shown(text) + ": " + hex(bitsOf(value)) + ", nearest " +
                   hex(bitsOf(wanted)));
     }
   } else {

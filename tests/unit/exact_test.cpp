@@ -9,21 +9,22 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "calculator/cost.h"
 #include "console/strutils.h"
+#include "tests/oracle/exact.h"
 #include "unit/failure_capture.h"
 
 namespace {
 
+using oracle::exact::Dyadic;
+using oracle::exact::dyadicOf;
 using testing_support::takeRaised;
 
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
-constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
 
 std::uint64_t bitsOf(double value) {
   return std::bit_cast<std::uint64_t>(value);
@@ -38,21 +39,6 @@ double neighbour(double value, int steps) {
   for (; steps < 0; ++steps)
     bits = bits == 0 ? kSignBit | 1 : (bits & kSignBit) ? bits + 1 : bits - 1;
   return std::bit_cast<double>(bits);
-}
-
-// A finite double as sign, m and e with |value| = m * 2^e.
-struct Dyadic {
-  bool negative;
-  std::uint64_t m;
-  int e;
-};
-
-Dyadic dyadicOf(double value) {
-  const std::uint64_t bits = bitsOf(value);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  const std::uint64_t fraction = bits & (kHidden - 1);
-  return {(bits & kSignBit) != 0, biased == 0 ? fraction : fraction | kHidden,
-          (biased == 0 ? 1 : biased) - 1075};
 }
 
 // The double of sign and whole number `n` (below 2^53: exact).
@@ -103,14 +89,13 @@ double exactTimes100(double value) {
 
 // What round(value, 2) must give: the double nearest to n / 100, where n is
 // value * 100 as a double, rounded to a whole number half away from zero.
-// The quotient comes from strtod of "nE-2", which a correctly rounding C
-// library computes in whole numbers.
+// The quotient is the double nearest to n * 10^-2, computed in exact whole
+// numbers (tests/oracle/exact.h).
 double exactCents(double value) {
   const double n = exactRoundHalfAway(exactTimes100(value));
   const Dyadic d = dyadicOf(n);
   const std::uint64_t whole = d.m == 0 ? 0 : d.e >= 0 ? d.m << d.e : d.m >> -d.e;
-  const std::string text = (d.negative ? "-" : "") + std::to_string(whole) + "E-2";
-  return std::strtod(text.c_str(), nullptr);
+  return oracle::exact::nearestDouble(d.negative, std::to_string(whole), -2);
 }
 
 bool same(double a, double b) {
@@ -176,8 +161,8 @@ TEST(Rounding, CentsJustBelowAndAboveEachHalfCent) {
     cents.push_back(n);
   int checked = 0;
   for (const std::uint64_t n : cents) {
-    const std::string text = std::to_string(n) + "5E-3";
-    const double half = std::strtod(text.c_str(), nullptr);  // nearest to (n + 0.5) / 100
+    // The double nearest to (n + 0.5) / 100.
+    const double half = oracle::exact::nearestDouble(false, std::to_string(n) + "5", -3);
     for (const double sign : {1.0, -1.0}) {
       for (int step = -2; step <= 2; ++step) {
         const double value = neighbour(sign * half, step);
