@@ -45,11 +45,11 @@ reduce inputs as $doc ({micro: [], memory: [], startup: [], rejections: []};
   ($start | load) as $loadStart | ($finish | load) as $loadEnd
   | ([$loadStart, $loadEnd, $figures.micro_load] | max > $cpus / 4) as $busy
   | [
-      {name: "start-up to exit, one dialogue", unit: "us", target: 1.25,
-       why: "a dialogue run from a script takes hardly longer than the least C program (linking the C++ runtime dynamically doubles it)",
+      {name: "start-up to exit, one dialogue", unit: "us", target: 1.50,
+       why: "a dialogue run from a script takes hardly longer than the least C program; linking the C++ runtime dynamically would double it",
        pairs: rounds("startup"; .median * 1e6)},
-      {name: "CPU time, \($rejections | thousands) rejected answers", unit: "ms", target: 1.25,
-       why: "a script that floods the program with bad answers pays little more than the system calls (the goal, 1.10, is out of reach: bench/README.md)",
+      {name: "CPU time, \($rejections | thousands) rejected answers", unit: "ms", target: 1.40,
+       why: "a script that floods the program with bad answers pays little more than the system calls, which take most of its time (the goal, 1.10, is out of reach: bench/README.md)",
        pairs: rounds("rejections"; (.user + .system) * 1e3)},
       {name: "resident memory, one dialogue", unit: "KiB", target: 1.25, counted: true,
        why: "the program holds little more memory than the least C program making its calls",

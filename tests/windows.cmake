@@ -1,7 +1,7 @@
 # The Windows build's suites beside its unit suites, all under wine
 # (cmake/mingw-w64.cmake):
-#  - the cross-architecture check, its values against the C library's strtod
-#    and exact whole numbers, and its digests against those kept in the tree
+#  - the cross-architecture check, its values against the nearest doubles
+#    and whole numbers in exact arithmetic, and its digests against those kept in the tree
 #    (tests/crossarch/digests), as in every other build;
 #  - the end-to-end suite, built for this host and pointed at wattcost.exe
 #    through wine: the same tests, the same expected bytes and statuses; the
@@ -72,7 +72,7 @@ add_test(NAME Release.WindowsZipIsReproducible
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/zip_twice.cmake)
 add_test(NAME Release.WindowsZipHoldsWhatAUserNeeds
          COMMAND ${CMAKE_COMMAND} -DZIP=${PROJECT_BINARY_DIR}/wattcost-${PROJECT_VERSION}-windows-x86_64.zip
-                 -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/zip-contents
+                 -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/zip-contents -DOBJDUMP=${CMAKE_OBJDUMP}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/zip_contents.cmake)
 set_tests_properties(Release.WindowsZipIsReproducible PROPERTIES TIMEOUT 600 LABELS release
                      FIXTURES_SETUP windows_zip)

@@ -1,4 +1,4 @@
-# cmake -DZIP=FILE -DSCRATCH=DIR -P zip_contents.cmake
+# cmake -DZIP=FILE -DSCRATCH=DIR -DOBJDUMP=TOOL -P zip_contents.cmake
 # Fails unless the Windows release zip holds what a Windows user needs, and
 # only that: wattcost.exe without symbols or debugging sections, and the
 # texts wattcost.txt and LICENSE.txt with Windows line ends (CR LF) only.
@@ -14,9 +14,13 @@ list(SORT held)
 if(NOT held STREQUAL "LICENSE.txt;wattcost.exe;wattcost.txt")
   message(FATAL_ERROR "${ZIP} holds '${held}', not LICENSE.txt, wattcost.exe and wattcost.txt")
 endif()
-# Debugging sections have long names, which stay in the program's string
-# table as long as one is left.
-file(STRINGS ${SCRATCH}/wattcost.exe debug_names REGEX "[.]debug_[a-z]+")
+# The program's sections, as MinGW-w64's objdump lists them.
+execute_process(COMMAND ${OBJDUMP} -h ${SCRATCH}/wattcost.exe OUTPUT_VARIABLE sections
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT sections MATCHES " [.]text ")
+  message(FATAL_ERROR "${OBJDUMP} -h listed no sections of wattcost.exe (${status})")
+endif()
+string(REGEX MATCHALL "[.]debug_[a-z_]+" debug_names "${sections}")
 if(debug_names)
   message(FATAL_ERROR "wattcost.exe has debugging sections: ${debug_names}")
 endif()
