@@ -153,7 +153,7 @@ void checkFailed(const std::string& what) {
 // trusts neither the machine's floating point nor its C library (MinGW's
 // strtod rounds some long texts wrongly), and the rules' zero signs where
 // every mantissa digit is zero.
-bool referenceValue(std::string_view text, double& value) {
+double referenceValue(std::string_view text) {
   std::string plain;
   for (char c : text)
     if (c != '_') plain += c;
@@ -161,12 +161,10 @@ bool referenceValue(std::string_view text, double& value) {
   const bool negative = !plain.empty() && plain[0] == '-';
   if (!plain.empty() && (plain[0] == '-' || plain[0] == '+')) at = 1;
   if (at < plain.size() && (plain[at] == 'n' || plain[at] == 'N')) {
-    value = std::numeric_limits<double>::quiet_NaN();
-    return true;
+    return std::numeric_limits<double>::quiet_NaN();
   }
   if (at < plain.size() && (plain[at] == 'i' || plain[at] == 'I')) {
-    value = negative ? -HUGE_VAL : HUGE_VAL;
-    return true;
+    return negative ? -HUGE_VAL : HUGE_VAL;
   }
   // Digits, fraction positions and the exponent (saturated far beyond 999).
   std::int64_t digits = 0, positions = 0, exponent = 0;
@@ -193,8 +191,7 @@ bool referenceValue(std::string_view text, double& value) {
     std::string mantissa;
     for (std::size_t k = at; k < i; ++k)
       if (plain[k] != '.') mantissa += plain[k];
-    value = oracle::exact::nearestDouble(negative, mantissa, exponent - positions);
-    return true;
+    return oracle::exact::nearestDouble(negative, mantissa, exponent - positions);
   }
   // A zero keeps its written sign, except beyond an effective exponent of
   // 999 and where a text without digits goes to the slow path (its
@@ -202,8 +199,7 @@ bool referenceValue(std::string_view text, double& value) {
   const std::int64_t effective = exponent - positions;
   bool keepsSign = effective >= -999 && effective <= 999;
   if (digits == 0 && (effective < -22 || effective > 37)) keepsSign = false;
-  value = keepsSign && negative ? -0.0 : 0.0;
-  return true;
+  return keepsSign && negative ? -0.0 : 0.0;
 }
 
 // The whole number of an accepted text, from its digits.
@@ -237,11 +233,9 @@ void parseText(Block& block, std::string_view text) {
   std::string floatFailure = takeFailure();
   if (floatFailure.empty()) {
     outcome = "f " + hex(bitsOf(value));
-    double wanted;
-    if (checking && referenceValue(text, wanted) &&
-        (++checkedValues, bitsOf(wanted) != bitsOf(value))) {
+    if (checking && (++checkedValues, bitsOf(referenceValue(text)) != bitsOf(value))) {
       checkFailed("parseFloat " + shown(text) + ": " + hex(bitsOf(value)) + ", nearest " +
-                  hex(bitsOf(wanted)));
+                  hex(bitsOf(referenceValue(text))));
     }
   } else {
     outcome = "f " + floatFailure;

@@ -31,7 +31,7 @@ RunOptions longAnswers(std::size_t mib) {
   return o;
 }
 
-TEST(Faults, OutOfMemoryAtEveryPoint) {
+TEST(Limits, OutOfMemoryAtEveryPoint) {
   if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
   if (const std::string fault = testing_support::emulatorMemoryLimitFault(); !fault.empty()) {
     GTEST_SKIP() << fault;
@@ -87,7 +87,7 @@ TEST(Faults, OutOfMemoryAtEveryPoint) {
   EXPECT_TRUE(r.exited(1)) << r.describe();
 }
 
-TEST(Faults, InputThatNeverEndsALine) {
+TEST(Limits, InputThatNeverEndsALine) {
   if (testing_support::underSanitizer()) GTEST_SKIP() << "the sanitizer reserves address space";
   if (const std::string fault = testing_support::emulatorMemoryLimitFault(); !fault.empty()) {
     GTEST_SKIP() << fault;
@@ -101,7 +101,7 @@ TEST(Faults, InputThatNeverEndsALine) {
   EXPECT_TRUE(r.exited(1)) << r.describe();
 }
 
-TEST(Faults, BinaryGarbageIsRejectedLineByLine) {
+TEST(Limits, BinaryGarbageIsRejectedLineByLine) {
   std::mt19937 random(20261222);
   std::string garbage;
   int lines = 0;
