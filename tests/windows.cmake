@@ -12,11 +12,13 @@
 # started by a first program whose output goes nowhere: a service started by
 # a test's program would keep that test's output open as long as the server
 # runs, and a server for each program costs seconds. The server stops at the
-# end, so that no process of the run is left.
+# end, so that no process of the run is left. A server of this build's
+# prefix that is still there (the build's test discovery under wine leaves
+# one for a few seconds) is stopped first: -p would fail beside it.
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine)
 list(GET CMAKE_CROSSCOMPILING_EMULATOR 1 prefix)  # WINEPREFIX=...
 add_test(NAME Wine.StartServer
-         COMMAND /bin/sh -c "{ ${prefix} /usr/bin/wineserver -p && ${wine} wineboot.exe; } >/dev/null 2>&1 </dev/null")
+         COMMAND /bin/sh -c "{ ${prefix} /usr/bin/wineserver -k; ${prefix} /usr/bin/wineserver -w; ${prefix} /usr/bin/wineserver -p && ${wine} wineboot.exe; } >/dev/null 2>&1 </dev/null")
 add_test(NAME Wine.StopServer COMMAND /usr/bin/env ${prefix} /usr/bin/wineserver -k)
 set_tests_properties(Wine.StartServer PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(Wine.StopServer PROPERTIES FIXTURES_CLEANUP wine)
@@ -54,9 +56,13 @@ ExternalProject_Add(host_suites
   USES_TERMINAL_BUILD ON)
 add_dependencies(host_suites wattcost)
 
-# The host's end-to-end program, one test per test of its sources.
+# The host's end-to-end program, one test per test of its sources. It is a
+# program of this host, started as it is: only wattcost.exe, which it runs,
+# goes through wine (a Linux program that wine starts inherits wine's
+# descriptors and pipes, and saw a reader that left as other than it is).
 add_executable(host_e2e_tests IMPORTED)
-set_target_properties(host_e2e_tests PROPERTIES IMPORTED_LOCATION ${host}/tests/e2e_tests)
+set_target_properties(host_e2e_tests PROPERTIES IMPORTED_LOCATION ${host}/tests/e2e_tests
+                                                CROSSCOMPILING_EMULATOR "")
 file(GLOB e2e_sources ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*_test.cpp)
 gtest_add_tests(TARGET host_e2e_tests SOURCES ${e2e_sources} SKIP_DEPENDENCY TEST_LIST e2e)
 list(LENGTH e2e count)

@@ -11,6 +11,7 @@
 
 namespace {
 
+using testing_support::afterReaderLeft;
 using testing_support::afterReport;
 using testing_support::Chunk;
 using testing_support::run;
@@ -186,94 +187,121 @@ struct Script {
 // Where standard output goes.
 enum class Output { kept, closed, full, readerLeaves };
 
-TEST(Streams, LostOutput) {
-  // Enough rejections that the output outgrows a pipe's buffer, so that a
-  // reader who leaves after the first line is gone before the last write.
-  constexpr std::size_t kRejections = 2000;
+// One way of losing output: the script, where its output goes, and what the
+// program must end with.
+struct LostOutputCase {
+  const char* name;
+  const Script& script;
+  Output output;
+  bool stdoutNonBlocking;
+  bool closeStderr;
+  int status;
+  std::string err;
+};
+
+void expectOutcome(const LostOutputCase& c) {
+  RunOptions o;
+  o.input = c.script.input;
+  o.closeStdout = c.output == Output::closed;
+  if (c.output == Output::full) o.stdoutPath = "/dev/full";
+  if (c.output == Output::readerLeaves) o.stdoutLines = 1;
+  o.stdoutNonBlocking = c.stdoutNonBlocking;
+  o.closeStderr = c.closeStderr;
+  const RunResult r = run(o);
+  EXPECT_TRUE(r.exited(c.status)) << c.name << ": " << r.describe();
+  EXPECT_EQ(r.err, c.err) << c.name;
+  if (c.output == Output::kept) {
+    EXPECT_TRUE(r.out == c.script.out) << c.name << ": the output differs";
+  } else if (c.output == Output::readerLeaves) {
+    // The reader saw a beginning of the output and left before its end.
+    EXPECT_LT(r.out.size(), c.script.out.size()) << c.name;
+    EXPECT_EQ(c.script.out.compare(0, r.out.size(), r.out), 0) << c.name;
+  } else {
+    EXPECT_EQ(r.out, "") << c.name;
+  }
+}
+
+// Enough rejections that the output outgrows a pipe's buffer, so that a
+// reader who leaves after the first line is gone before the last write.
+constexpr std::size_t kRejections = 2000;
+
+std::string rejectedWatts() {
   std::string rejected;
   for (std::size_t i = 0; i < kRejections; ++i)
     rejected += expected::wholeComplaint("Watts") + expected::kWatts;
+  return rejected;
+}
+
+const Script kCompletes{{{"100\n5\n30\n0.12\n"}}, kGood};
+// The rejections, then two answers and the end of the input.
+const Script kInputEnds{{{"no\n", kRejections}, {"100\n5\n"}},
+                        expected::kOpening + rejectedWatts() + expected::kHours + expected::kDays};
+const Script kOverflow{{{"x\n9223372036854775807\n2\n1\n1\n"}},
+                       expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts +
+                           expected::kHours + expected::kDays + expected::kRate};
+
+TEST(Streams, LostOutput) {
   const std::string tail = expected::kHours + expected::kDays + expected::kRate;
-  const Script completes{{{"100\n5\n30\n0.12\n"}}, kGood};
   const Script completesAfterRejections{
       {{"no\n", kRejections}, {"x\n1.5\n100\n5\n30\nrate\n0.12\n"}},
-      expected::kOpening + rejected + expected::wholeComplaint("Watts") + expected::kWatts +
+      expected::kOpening + rejectedWatts() + expected::wholeComplaint("Watts") + expected::kWatts +
           expected::wholeComplaint("Watts") + expected::kWatts + tail +
           expected::decimalComplaint("Electrical Rate") + expected::kRate +
           expected::result("100", "5", "30", "1.8")};
-  const Script inputEnds{{{"no\n", kRejections}, {"100\n5\n"}},
-                         expected::kOpening + rejected + expected::kHours + expected::kDays};
-  // The answers come two seconds late, when the reader that left after the
-  // first line is long gone: the program's next line is the first write
-  // that finds no reader (what `(sleep 2; printf ...) | wattcost | head -n 1`
-  // does), as against the write of a long output that the reader leaves in
-  // the middle of.
-  const Script completesLate{{{"100\n5\n30\n0.12\n", 1, 2000}}, kGood};
-  const Script inputEndsLate{{{"100\n5\n", 1, 2000}},
+  // The answers come once the reader has left after the first line: the
+  // program's next line is the first write that finds no reader (what
+  // `(sleep 2; printf ...) | wattcost | head -n 1` does), as against the
+  // write of a long output that the reader leaves in the middle of.
+  const Script completesLate{{afterReaderLeft("100\n5\n30\n0.12\n")}, kGood};
+  const Script inputEndsLate{{afterReaderLeft("100\n5\n")},
                              expected::kOpening + expected::kHours + expected::kDays};
-  const Script overflow{
-      {{"x\n9223372036854775807\n2\n1\n1\n"}},
-      expected::kOpening + expected::wholeComplaint("Watts") + expected::kWatts + tail};
   // Lost output after a completed dialogue is status 1 and one line; a
   // failure's report stays as it is and gets no such line. A reader that
   // leaves early has said it has enough: that is no lost output, also when
   // the program's output was non-blocking. Lost reports change no status.
-  const struct {
-    const char* name;
-    const Script& script;
-    Output output;
-    bool stdoutNonBlocking;
-    bool closeStderr;
-    int status;
-    std::string err;
-  } cases[] = {
-      {"closed, completes", completes, Output::closed, false, false, 1,
+  const LostOutputCase cases[] = {
+      {"closed, completes", kCompletes, Output::closed, false, false, 1,
        expected::kWriteErrorClosed},
-      {"closed, input ends", inputEnds, Output::closed, false, false, 1, expected::kEofReport},
-      {"closed, overflow", overflow, Output::closed, false, false, 1, expected::kOverflowReport},
-      {"full device, completes", completes, Output::full, false, false, 1,
+      {"closed, input ends", kInputEnds, Output::closed, false, false, 1, expected::kEofReport},
+      {"closed, overflow", kOverflow, Output::closed, false, false, 1, expected::kOverflowReport},
+      {"full device, completes", kCompletes, Output::full, false, false, 1,
        expected::kWriteErrorFull},
       {"full device, rejections, completes", completesAfterRejections, Output::full, false, false,
        1, expected::kWriteErrorFull},
-      {"full device, input ends", inputEnds, Output::full, false, false, 1, expected::kEofReport},
-      {"full device, overflow", overflow, Output::full, false, false, 1, expected::kOverflowReport},
+      {"full device, input ends", kInputEnds, Output::full, false, false, 1, expected::kEofReport},
+      {"full device, overflow", kOverflow, Output::full, false, false, 1,
+       expected::kOverflowReport},
       {"reader leaves, completes", completesAfterRejections, Output::readerLeaves, false, false, 0,
        ""},
       {"reader leaves, non-blocking, completes", completesAfterRejections, Output::readerLeaves,
        true, false, 0, ""},
-      {"reader leaves, input ends", inputEnds, Output::readerLeaves, false, false, 1,
+      {"reader leaves, input ends", kInputEnds, Output::readerLeaves, false, false, 1,
        expected::kEofReport},
       {"reader gone before the answers, completes", completesLate, Output::readerLeaves, false,
        false, 0, ""},
       {"reader gone before the answers, input ends", inputEndsLate, Output::readerLeaves, false,
        false, 1, expected::kEofReport},
-      {"stderr closed, completes", completes, Output::kept, false, true, 0, ""},
-      {"stderr closed, input ends", inputEnds, Output::kept, false, true, 1, ""},
-      {"both closed, completes", completes, Output::closed, false, true, 1, ""},
-      {"both closed, input ends", inputEnds, Output::closed, false, true, 1, ""},
-      {"both closed, overflow", overflow, Output::closed, false, true, 1, ""},
+      {"stderr closed, completes", kCompletes, Output::kept, false, true, 0, ""},
+      {"stderr closed, input ends", kInputEnds, Output::kept, false, true, 1, ""},
   };
-  for (const auto& c : cases) {
-    RunOptions o;
-    o.input = c.script.input;
-    o.closeStdout = c.output == Output::closed;
-    if (c.output == Output::full) o.stdoutPath = "/dev/full";
-    if (c.output == Output::readerLeaves) o.stdoutLines = 1;
-    o.stdoutNonBlocking = c.stdoutNonBlocking;
-    o.closeStderr = c.closeStderr;
-    const RunResult r = run(o);
-    EXPECT_TRUE(r.exited(c.status)) << c.name << ": " << r.describe();
-    EXPECT_EQ(r.err, c.err) << c.name;
-    if (c.output == Output::kept) {
-      EXPECT_TRUE(r.out == c.script.out) << c.name << ": the output differs";
-    } else if (c.output == Output::readerLeaves) {
-      // The reader saw a beginning of the output and left before its end.
-      EXPECT_LT(r.out.size(), c.script.out.size()) << c.name;
-      EXPECT_EQ(c.script.out.compare(0, r.out.size(), r.out), 0) << c.name;
-    } else {
-      EXPECT_EQ(r.out, "") << c.name;
-    }
+  for (const LostOutputCase& c : cases)
+    expectOutcome(c);
+}
+
+// With both standard output and standard error closed nothing can be told,
+// and the status says it all.
+TEST(Streams, BothOutputsClosed) {
+  if (testing_support::windowsProgram()) {
+    GTEST_SKIP() << "wine: descriptors 1 and 2 closed are taken by wine's own files and "
+                    "sockets, which the program's writes then reach";
   }
+  const LostOutputCase cases[] = {
+      {"both closed, completes", kCompletes, Output::closed, false, true, 1, ""},
+      {"both closed, input ends", kInputEnds, Output::closed, false, true, 1, ""},
+      {"both closed, overflow", kOverflow, Output::closed, false, true, 1, ""},
+  };
+  for (const LostOutputCase& c : cases)
+    expectOutcome(c);
 }
 
 }  // namespace

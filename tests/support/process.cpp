@@ -127,6 +127,10 @@ struct InputFeed {
   std::string errorDue() const {
     return !done() && repeat == 0 && offset == 0 ? chunks[chunk].afterError : std::string();
   }
+  // Whether the next piece waits for the reader of standard output to leave.
+  bool readerLeftDue() const {
+    return !done() && repeat == 0 && offset == 0 && chunks[chunk].afterReaderLeft;
+  }
   // The next bytes to write, up to a buffer's worth; a chunk with a delay
   // starts a piece of its own.
   std::string next() {
@@ -138,7 +142,9 @@ struct InputFeed {
         repeat = offset = 0;
         continue;
       }
-      if (!piece.empty() && (delayDue() > 0 || nonBlockingDue() || !errorDue().empty())) break;
+      if (!piece.empty() &&
+          (delayDue() > 0 || nonBlockingDue() || !errorDue().empty() || readerLeftDue()))
+        break;
       const std::size_t take = std::min(c.text.size() - offset, 65536 - piece.size());
       piece.append(c.text, offset, take);
       offset += take;
@@ -182,6 +188,10 @@ int patienceMs() {
 
 Chunk afterReport(std::string text, std::string report) {
   return {std::move(text), 1, patienceMs(), false, std::move(report)};
+}
+
+Chunk afterReaderLeft(std::string text) {
+  return {std::move(text), 1, patienceMs(), false, {}, true};
 }
 
 std::string emulatorMemoryLimitFault() {
@@ -326,6 +336,7 @@ RunResult run(const RunOptions& o) {
   int writeFrom = feed.delayDue();
   bool pendingNonBlocking = feed.nonBlockingDue();
   std::string pendingAfterError = feed.errorDue();
+  bool pendingAfterReaderLeft = feed.readerLeftDue();
   std::string pending = feed.next();
   std::size_t pendingAt = 0;
   int inFd = in[1], outFd = out[0], errFd = err[0];
@@ -347,7 +358,8 @@ RunResult run(const RunOptions& o) {
     const bool mayWrite =
         pendingAt < pending.size() &&
         (now >= writeFrom ||
-         (!pendingAfterError.empty() && result.err.find(pendingAfterError) != std::string::npos));
+         (!pendingAfterError.empty() && result.err.find(pendingAfterError) != std::string::npos) ||
+         (pendingAfterReaderLeft && outFd < 0));
     const bool mayRead = now >= o.readerDelayMs;
     int timeout = -1;
     if (pendingAt < pending.size() && !mayWrite) timeout = writeFrom - now;
@@ -379,6 +391,7 @@ RunResult run(const RunOptions& o) {
           writeFrom = millisecondsSince(start) + feed.delayDue();
           pendingNonBlocking = feed.nonBlockingDue();
           pendingAfterError = feed.errorDue();
+          pendingAfterReaderLeft = feed.readerLeftDue();
           pending = feed.next();
           pendingAt = 0;
         }

@@ -28,6 +28,10 @@ struct Chunk {
   // that never wrote it gets the chunk all the same, and shows what it does
   // with it.
   std::string afterError = {};
+  // When set, the chunk is written once the test has closed its end of the
+  // program's standard output (a reader that left, stdoutLines), with
+  // `delayMs` again only the longest wait.
+  bool afterReaderLeft = false;
 };
 
 // How long a test waits at most for what a correct program does at once:
@@ -36,6 +40,9 @@ int patienceMs();
 
 // A chunk written once the program has reported `report` on standard error.
 Chunk afterReport(std::string text, std::string report);
+
+// A chunk written once the reader of standard output has left.
+Chunk afterReaderLeft(std::string text);
 
 struct RunOptions {
   std::vector<Chunk> input;
