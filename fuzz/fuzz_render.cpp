@@ -27,14 +27,9 @@ void expectEqual(const char* what, const std::string& got, const std::string& wa
 // glibc's "%.16g" with ".0" after a text that has neither point nor letter,
 // and "nan" for NaN of either sign.
 std::string glibcText(double value) {
-  if (oracle::exact::isNan(value)) return "nan";
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.16g", value);
-  std::string text = buffer;
-  for (const char c : text) {
-    if (c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return text;
-  }
-  return text + ".0";
+  return oracle::finishedPrintfText(buffer, value);
 }
 #endif
 

@@ -516,6 +516,16 @@ inline std::string wholeText(std::int64_t value) {
 // Decimal number to text (the `$` of a double)
 // ---------------------------------------------------------------------------------------------
 
+// A reference's "%.16g" text (glibc's printf, MPFR's) as the rules finish it: ".0" after a text
+// with neither point nor letter, "nan" for NaN of either sign.
+inline std::string finishedPrintfText(const std::string& text, double value) {
+  if (exact::isNan(value)) return "nan";
+  for (const char c : text) {
+    if (c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return text;
+  }
+  return text + ".0";
+}
+
 // The text of a double as the rules state it, in the C locale: the value rounded to 16
 // significant digits, ties to even; in the style of printf's %g at precision 16 (X the decimal
 // exponent of the rounded value: fixed notation for -4 <= X < 16, otherwise one digit, the

@@ -39,16 +39,6 @@ constexpr std::size_t kRandomTexts = 4000;
   return out;
 }
 
-// A reference's "%.16g" text as the rules finish it: ".0" when it has neither point nor letter,
-// "nan" for NaN of either sign.
-[[maybe_unused]] std::string finished(const std::string& text, double value) {
-  if (oracle::exact::isNan(value)) return "nan";
-  for (const char c : text) {
-    if (c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return text;
-  }
-  return text + ".0";
-}
-
 // The corpus's texts are digits, "e" and an exponent.
 struct DecimalText {
   std::string digits;
@@ -67,7 +57,7 @@ TEST(ReferenceRendering, ModelAgreesWithGlibcPrintf) {
   for (const double v : oracle::renderingCorpus(kRandomDoubles)) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.16g", v);
-    const std::string want = finished(buffer, v);
+    const std::string want = oracle::finishedPrintfText(buffer, v);
     const std::string got = oracle::decimalText(v);
     ++checked;
     if (got != want && ++differences <= 20)
@@ -111,7 +101,7 @@ TEST(ReferenceRendering, ModelAgreesWithMpfr) {
     mpfr_set_d(x.v, v, MPFR_RNDN);  // exact: 53 bits
     char buffer[64];
     mpfr_snprintf(buffer, sizeof buffer, "%.16RNg", x.v);
-    const std::string want = finished(buffer, v);
+    const std::string want = oracle::finishedPrintfText(buffer, v);
     const std::string got = oracle::decimalText(v);
     ++checked;
     if (got != want && ++differences <= 20)
