@@ -2,6 +2,9 @@
 # Fails unless the Windows release zip holds what a Windows user needs, and
 # only that: wattcost.exe without symbols or debugging sections, and the
 # texts wattcost.txt and LICENSE.txt with Windows line ends (CR LF) only.
+# The zip is unpacked from inside SCRATCH: a path relative to where the
+# script was started would not be found there.
+get_filename_component(ZIP "${ZIP}" ABSOLUTE)
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${SCRATCH}
