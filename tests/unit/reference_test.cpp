@@ -49,23 +49,53 @@ struct DecimalText {
   return {text.substr(0, e), std::stoll(text.substr(e + 1))};
 }
 
-TEST(ReferenceRendering, ModelAgreesWithGlibcPrintf) {
-#ifndef __GLIBC__
-  GTEST_SKIP() << "the C library is not glibc (Windows' C runtime is known to round otherwise)";
-#else
+// The model's text of every double of the corpus against a reference's "%.16g", finished as the
+// rules finish printf's text. `printfText(v)` gives the reference's text of v.
+template <class PrintfText>
+void expectRenderingAgrees(const char* reference, PrintfText printfText) {
   int checked = 0, differences = 0;
   for (const double v : oracle::renderingCorpus(kRandomDoubles)) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.16g", v);
-    const std::string want = oracle::finishedPrintfText(buffer, v);
+    const std::string want = oracle::finishedPrintfText(printfText(v), v);
     const std::string got = oracle::decimalText(v);
     ++checked;
     if (got != want && ++differences <= 20)
-      ADD_FAILURE() << hexBits(v) << ": model " << got << ", glibc " << want;
+      ADD_FAILURE() << hexBits(v) << ": model " << got << ", " << reference << " " << want;
   }
   std::printf("%d doubles, %d differences\n", checked, differences);
   EXPECT_EQ(differences, 0);
   EXPECT_GT(checked, 90000);
+}
+
+// The model's nearest double of every text of the corpus, of either sign, against a reference's.
+// `nearest(signedText)` gives the reference's double.
+template <class Nearest>
+void expectNearestDoubleAgrees(const char* reference, Nearest nearest) {
+  int checked = 0, differences = 0;
+  for (const std::string& text : oracle::nearestDoubleCorpus(kRandomTexts)) {
+    for (const bool negative : {false, true}) {
+      const DecimalText t = split(text);
+      const double want = nearest((negative ? "-" : "") + text);
+      const double got = oracle::exact::nearestDouble(negative, t.digits, t.exponent);
+      ++checked;
+      if (!sameBits(got, want) && ++differences <= 20)
+        ADD_FAILURE() << text.substr(0, 60) << ": model " << hexBits(got) << ", " << reference
+                      << " " << hexBits(want);
+    }
+  }
+  std::printf("%d texts, %d differences\n", checked, differences);
+  EXPECT_EQ(differences, 0);
+  EXPECT_GT(checked, 20000);
+}
+
+TEST(ReferenceRendering, ModelAgreesWithGlibcPrintf) {
+#ifndef __GLIBC__
+  GTEST_SKIP() << "the C library is not glibc (Windows' C runtime is known to round otherwise)";
+#else
+  expectRenderingAgrees("glibc", [](double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.16g", v);
+    return std::string(buffer);
+  });
 #endif
 }
 
@@ -73,21 +103,8 @@ TEST(ReferenceNearestDouble, ModelAgreesWithGlibcStrtod) {
 #ifndef __GLIBC__
   GTEST_SKIP() << "the C library is not glibc (Windows' C runtime's strtod is known to differ)";
 #else
-  int checked = 0, differences = 0;
-  for (const std::string& text : oracle::nearestDoubleCorpus(kRandomTexts)) {
-    for (const bool negative : {false, true}) {
-      const DecimalText t = split(text);
-      const double want = std::strtod(((negative ? "-" : "") + text).c_str(), nullptr);
-      const double got = oracle::exact::nearestDouble(negative, t.digits, t.exponent);
-      ++checked;
-      if (!sameBits(got, want) && ++differences <= 20)
-        ADD_FAILURE() << text.substr(0, 60) << ": model " << hexBits(got) << ", glibc "
-                      << hexBits(want);
-    }
-  }
-  std::printf("%d texts, %d differences\n", checked, differences);
-  EXPECT_EQ(differences, 0);
-  EXPECT_GT(checked, 20000);
+  expectNearestDoubleAgrees(
+      "glibc", [](const std::string& text) { return std::strtod(text.c_str(), nullptr); });
 #endif
 }
 
@@ -95,21 +112,13 @@ TEST(ReferenceRendering, ModelAgreesWithMpfr) {
 #ifndef WATTCOST_MPFR_REFERENCE
   GTEST_SKIP() << "MPFR is not built (libmpfr-dev, native builds)";
 #else
-  int checked = 0, differences = 0;
-  for (const double v : oracle::renderingCorpus(kRandomDoubles)) {
+  expectRenderingAgrees("MPFR", [](double v) {
     oracle::costdetail::Number x;
     mpfr_set_d(x.v, v, MPFR_RNDN);  // exact: 53 bits
     char buffer[64];
     mpfr_snprintf(buffer, sizeof buffer, "%.16RNg", x.v);
-    const std::string want = oracle::finishedPrintfText(buffer, v);
-    const std::string got = oracle::decimalText(v);
-    ++checked;
-    if (got != want && ++differences <= 20)
-      ADD_FAILURE() << hexBits(v) << ": model " << got << ", MPFR " << want;
-  }
-  std::printf("%d doubles, %d differences\n", checked, differences);
-  EXPECT_EQ(differences, 0);
-  EXPECT_GT(checked, 90000);
+    return std::string(buffer);
+  });
 #endif
 }
 
@@ -118,25 +127,12 @@ TEST(ReferenceNearestDouble, ModelAgreesWithMpfr) {
   GTEST_SKIP() << "MPFR is not built (libmpfr-dev, native builds)";
 #else
   const oracle::costdetail::DoubleRange range;
-  int checked = 0, differences = 0;
-  for (const std::string& text : oracle::nearestDoubleCorpus(kRandomTexts)) {
-    for (const bool negative : {false, true}) {
-      const DecimalText t = split(text);
-      const std::string signedText = (negative ? "-" : "") + text;
-      oracle::costdetail::Number x;
-      const int ternary = mpfr_strtofr(x.v, signedText.c_str(), nullptr, 10, MPFR_RNDN);
-      oracle::costdetail::toDouble(x, ternary);
-      const double want = mpfr_get_d(x.v, MPFR_RNDN);
-      const double got = oracle::exact::nearestDouble(negative, t.digits, t.exponent);
-      ++checked;
-      if (!sameBits(got, want) && ++differences <= 20)
-        ADD_FAILURE() << text.substr(0, 60) << ": model " << hexBits(got) << ", MPFR "
-                      << hexBits(want);
-    }
-  }
-  std::printf("%d texts, %d differences\n", checked, differences);
-  EXPECT_EQ(differences, 0);
-  EXPECT_GT(checked, 20000);
+  expectNearestDoubleAgrees("MPFR", [](const std::string& text) {
+    oracle::costdetail::Number x;
+    const int ternary = mpfr_strtofr(x.v, text.c_str(), nullptr, 10, MPFR_RNDN);
+    oracle::costdetail::toDouble(x, ternary);
+    return mpfr_get_d(x.v, MPFR_RNDN);
+  });
 #endif
 }
 
