@@ -86,3 +86,14 @@ set_tests_properties(Release.WindowsZipIsReproducible PROPERTIES TIMEOUT 600 LAB
                      FIXTURES_SETUP windows_zip)
 set_tests_properties(Release.WindowsZipHoldsWhatAUserNeeds PROPERTIES LABELS release
                      FIXTURES_REQUIRED windows_zip)
+# The answers given to the zip's program as its wattcost.txt says: each of
+# cmd's ways gives the result, a byte-order mark or UTF-16 what the text says.
+foreach(ways cmd encodings)
+  set(test Release.WindowsAnswers.${ways})
+  add_test(NAME ${test}
+           COMMAND ${CMAKE_COMMAND} -DZIP=${PROJECT_BINARY_DIR}/wattcost-${PROJECT_VERSION}-windows-x86_64.zip
+                   -DWINE=${emulator_words} -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/answers-${ways}
+                   -DWAYS=${ways} -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_answers.cmake)
+  set_tests_properties(${test} PROPERTIES LABELS release FIXTURES_REQUIRED "windows_zip;wine"
+                                          TIMEOUT 300)
+endforeach()
