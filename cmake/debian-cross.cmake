@@ -11,6 +11,8 @@
 #   s390x     s390x-linux-gnu          qemu-s390x-static
 #   riscv64   riscv64-linux-gnu        qemu-riscv64-static
 #
+# (these and the rest of each row: debian-architectures.cmake)
+#
 # The emulated programs are linked dynamically, as Debian links them, and
 # load the target's loader and libraries from the cross compiler's own
 # sysroot, /usr/<triplet> (libc6-<arch>-cross, libstdc++6-<arch>-cross),
@@ -24,6 +26,8 @@
 # A static link is not the way for the others: Debian's glibc has no
 # static-pie there, and a static program at its fixed address (0x10000000
 # on ppc64el, 0x120000000 on mips64el) does not fit a small qemu -R space.
+# The release build (dist/) links every architecture's program statically
+# all the same: no test limits its address space.
 #
 # GoogleTest is built from its sources with the same compiler
 # (WATTCOST_GTEST_SOURCE). ctest, gtest_discover_tests and the end-to-end
@@ -38,23 +42,14 @@ endif()
 set(ENV{WATTCOST_DEBIAN_ARCH} "${arch}")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WATTCOST_DEBIAN_ARCH)
 
-# architecture, triplet, processor, qemu-user's name of it, link.
-set(architectures
-  arm64 aarch64-linux-gnu aarch64 aarch64 static
-  armel arm-linux-gnueabi arm arm dynamic
-  armhf arm-linux-gnueabihf arm arm dynamic
-  i386 i686-linux-gnu i686 - static
-  mips64el mips64el-linux-gnuabi64 mips64 mips64el dynamic
-  ppc64el powerpc64le-linux-gnu ppc64le ppc64le dynamic
-  s390x s390x-linux-gnu s390x s390x dynamic
-  riscv64 riscv64-linux-gnu riscv64 riscv64 dynamic)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-architectures.cmake)
 list(FIND architectures "${arch}" at)
-math(EXPR column "${at} % 5")
+math(EXPR column "${at} % ${architecture_fields}")
 if(arch STREQUAL "" OR at LESS 0 OR NOT column EQUAL 0)
   message(FATAL_ERROR "WATTCOST_DEBIAN_ARCH must name one of Debian's architectures "
                       "(arm64, armhf, ...), not '${arch}'")
 endif()
-foreach(field triplet processor qemu link)
+foreach(field triplet processor qemu link release)
   math(EXPR at "${at} + 1")
   list(GET architectures ${at} ${field})
 endforeach()
@@ -74,6 +69,8 @@ if(link STREQUAL "static")
   set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 endif()
 set(WATTCOST_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources built for the target")
+# The processor in the name of the release archive (app/CMakeLists.txt).
+set(WATTCOST_RELEASE_TARGET ${release})
 set(emulator)
 if(NOT qemu STREQUAL "-")
   set(emulator /usr/bin/qemu-${qemu}-static)

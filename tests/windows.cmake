@@ -75,7 +75,9 @@ set_tests_properties(${e2e} PROPERTIES TIMEOUT 900 SKIP_REGULAR_EXPRESSION "\\[ 
 # The release zip: two builds of it, in two trees, give the same bytes.
 add_test(NAME Release.WindowsZipIsReproducible
          COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${CMAKE_BINARY_DIR}
-                 -P ${CMAKE_CURRENT_SOURCE_DIR}/zip_twice.cmake)
+                 -DAGAIN=${CMAKE_BINARY_DIR}/zip-again
+                 "-DOPTIONS=-G|Ninja|-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake|-DCMAKE_BUILD_TYPE=Release|-DWATTCOST_WERROR=ON|-DWATTCOST_TESTS=OFF"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/package_twice.cmake)
 add_test(NAME Release.WindowsZipHoldsWhatAUserNeeds
          COMMAND ${CMAKE_COMMAND} -DZIP=${PROJECT_BINARY_DIR}/wattcost-${PROJECT_VERSION}-windows-x86_64.zip
                  -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/zip-contents -DOBJDUMP=${CMAKE_OBJDUMP}
@@ -84,3 +86,14 @@ set_tests_properties(Release.WindowsZipIsReproducible PROPERTIES TIMEOUT 600 LAB
                      FIXTURES_SETUP windows_zip)
 set_tests_properties(Release.WindowsZipHoldsWhatAUserNeeds PROPERTIES LABELS release
                      FIXTURES_REQUIRED windows_zip)
+# The answers given to the zip's program as its wattcost.txt says: each of
+# cmd's ways gives the result, a byte-order mark or UTF-16 what the text says.
+foreach(ways cmd encodings)
+  set(test Release.WindowsAnswers.${ways})
+  add_test(NAME ${test}
+           COMMAND ${CMAKE_COMMAND} -DZIP=${PROJECT_BINARY_DIR}/wattcost-${PROJECT_VERSION}-windows-x86_64.zip
+                   -DWINE=${emulator_words} -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/answers-${ways}
+                   -DWAYS=${ways} -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_answers.cmake)
+  set_tests_properties(${test} PROPERTIES LABELS release FIXTURES_REQUIRED "windows_zip;wine"
+                                          TIMEOUT 300)
+endforeach()

@@ -1,0 +1,39 @@
+# cmake -DSOURCE=DIR -DBUILD=DIR -DAGAIN=DIR -DOPTIONS=option|option|... -P package_twice.cmake
+# Builds the release archive (the target release_archive) of the build
+# tree BUILD and, from the same sources, of a second tree AGAIN in another
+# folder, configured from scratch with OPTIONS, and fails unless the two
+# are one file of the same name and bytes. AGAIN is removed at the end.
+string(REPLACE "|" ";" options "${OPTIONS}")
+file(REMOVE_RECURSE ${AGAIN})
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target release_archive
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the release archive of ${BUILD} did not build")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${AGAIN} ${options}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(status EQUAL 0)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${AGAIN} --target release_archive
+                  RESULT_VARIABLE status OUTPUT_QUIET)
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the second release archive did not build in ${AGAIN}")
+endif()
+file(GLOB first ${BUILD}/wattcost-*.zip ${BUILD}/wattcost-*.tar.gz)
+file(GLOB second ${AGAIN}/wattcost-*.zip ${AGAIN}/wattcost-*.tar.gz)
+list(LENGTH first count)
+list(LENGTH second again)
+if(NOT count EQUAL 1 OR NOT again EQUAL 1)
+  message(FATAL_ERROR "expected one archive in each tree: '${first}' and '${second}'")
+endif()
+cmake_path(GET first FILENAME name)
+cmake_path(GET second FILENAME second_name)
+file(SHA256 ${first} a)
+file(SHA256 ${second} b)
+if(NOT name STREQUAL second_name OR NOT a STREQUAL b)
+  message(FATAL_ERROR "the two builds of the archive differ:\n${a} ${first}\n${b} ${second}")
+endif()
+file(SIZE ${first} size)
+message(STATUS "2 builds of ${name} (${size} bytes), in ${BUILD} and ${AGAIN}: "
+               "the same bytes, SHA-256 ${a}")
+file(REMOVE_RECURSE ${AGAIN})
