@@ -2,7 +2,8 @@
 # Fails when the static program holds any symbol of the C++ library's
 # demangler: the archive's member that defines __cxa_demangle and every
 # other symbol it defines, functions and tables, whatever a later library
-# names them. __cxa_demangle itself is the program's own (app/demangler.cpp).
+# names them (but for section names). __cxa_demangle itself is the program's
+# own (app/demangler.cpp).
 # Fails too when the archive has no such member: then nothing was checked.
 execute_process(COMMAND ${NM} -A --defined-only ${LIBRARY} OUTPUT_VARIABLE archive
                 ERROR_QUIET RESULT_VARIABLE status)
@@ -18,7 +19,8 @@ string(REGEX MATCHALL ":${member}:[0-9a-fA-F]* [A-Za-z] [^\n]+" lines "${archive
 set(demangler "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^:[^:]+:[0-9a-fA-F]* [A-Za-z] " "" name "${line}")
-  if(NOT name STREQUAL "__cxa_demangle")
+  # Section names (".text" of a PE object) belong to every object.
+  if(NOT name STREQUAL "__cxa_demangle" AND NOT name MATCHES "^[.]")
     list(APPEND demangler "${name}")
   endif()
 endforeach()
