@@ -192,15 +192,11 @@ void checkErr(std::FILE* stream) {
 }
 
 void raiseEIO(std::string_view message) {
-  std::unique_ptr<failure::Error> error = failure::newError(failure::Kind::IOError);
-  error->message = message;
-  failure::raiseExceptionEx(std::move(error), "raiseEIO", "syncio", 155);
+  failure::raiseWithMessage(failure::Kind::IOError, message, {}, "raiseEIO", "syncio", 155);
 }
 
 void raiseEOF() {
-  std::unique_ptr<failure::Error> error = failure::newError(failure::Kind::EOFError);
-  error->message = "EOF reached";
-  failure::raiseExceptionEx(std::move(error), "raiseEOF", "syncio", 158);
+  failure::raiseWithMessage(failure::Kind::EOFError, "EOF reached", {}, "raiseEOF", "syncio", 158);
 }
 
 void echoBinSafe(std::initializer_list<std::string_view> pieces, const char* sourceFile,
