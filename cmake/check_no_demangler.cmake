@@ -10,15 +10,16 @@ execute_process(COMMAND ${NM} -A --defined-only ${LIBRARY} OUTPUT_VARIABLE archi
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${NM} could not read ${LIBRARY} (status ${status})")
 endif()
-# Lines "ARCHIVE:MEMBER:ADDRESS TYPE NAME"; the member that defines it.
-if(NOT archive MATCHES "[^\n]*:([^:\n]+):[0-9a-fA-F]* T __cxa_demangle\n")
+# Lines "ARCHIVE:MEMBER:ADDRESS TYPE NAME" (llvm-nm puts a blank after the
+# member's colon); the member that defines it.
+if(NOT archive MATCHES "[^\n]*:([^:\n]+): ?[0-9a-fA-F]* T __cxa_demangle\n")
   message(FATAL_ERROR "no member of ${LIBRARY} defines __cxa_demangle: there is no demangler to look for")
 endif()
 set(member ${CMAKE_MATCH_1})
-string(REGEX MATCHALL ":${member}:[0-9a-fA-F]* [A-Za-z] [^\n]+" lines "${archive}")
+string(REGEX MATCHALL ":${member}: ?[0-9a-fA-F]* [A-Za-z] [^\n]+" lines "${archive}")
 set(demangler "")
 foreach(line IN LISTS lines)
-  string(REGEX REPLACE "^:[^:]+:[0-9a-fA-F]* [A-Za-z] " "" name "${line}")
+  string(REGEX REPLACE "^:[^:]+: ?[0-9a-fA-F]* [A-Za-z] " "" name "${line}")
   # Section names (".text" of a PE object) belong to every object.
   if(NOT name STREQUAL "__cxa_demangle" AND NOT name MATCHES "^[.]")
     list(APPEND demangler "${name}")
