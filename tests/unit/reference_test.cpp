@@ -89,7 +89,8 @@ void expectNearestDoubleAgrees(const char* reference, Nearest nearest) {
 
 TEST(ReferenceRendering, ModelAgreesWithGlibcPrintf) {
 #ifndef __GLIBC__
-  GTEST_SKIP() << "the C library is not glibc (Windows' C runtime is known to round otherwise)";
+  GTEST_SKIP() << "the C library is not glibc (MinGW-w64's printf renders the product's doubles "
+                  "here, held to the model by DecimalText.*)";
 #else
   expectRenderingAgrees("glibc", [](double v) {
     char buffer[64];
