@@ -5,7 +5,9 @@
 # each run of the memory script; of the micro-benchmarks, whose repetitions
 # Google Benchmark interleaves at random, the k-th fastest repetition of one
 # is set against the k-th fastest of the other. Held when the max is within the target; missed when the
-# min is beyond it on a quiet machine; otherwise undecided. On a busy machine
+# min is beyond it on a quiet machine; otherwise undecided. A row whose target is
+# wattcost's own figure (the instructions of a rejected answer) judges that
+# figure, not the ratio. On a busy machine
 # (a load average above a quarter of the CPUs, at the start or the end) a
 # whole spread beyond its target is undecided too: there the load, not the
 # program, may have moved it. Status 1 when a target is missed.
@@ -23,10 +25,11 @@ def load: split(" ")[0] | tonumber;
 def thousands: tostring | if length > 3 then (.[:-3] | thousands) + "," + .[-3:] else . end;
 
 # The figures, by file.
-reduce inputs as $doc ({micro: [], memory: [], startup: [], rejections: []};
+reduce inputs as $doc ({micro: [], memory: [], instructions: [], startup: [], rejections: []};
   (input_filename | split("/") | last) as $file
   | if $file == "micro.json" then .micro = $doc.benchmarks | .micro_load = $doc.context.load_avg[0]
     elif $file == "memory.json" then .memory += [$doc]
+    elif $file == "instructions.json" then .instructions += [$doc]
     elif ($file | startswith("startup-")) then .startup += [$doc.results]
     elif ($file | startswith("rejections-")) then .rejections += [$doc.results]
     else . end)
@@ -37,6 +40,8 @@ reduce inputs as $doc ({micro: [], memory: [], startup: [], rejections: []};
                                                theirs: (.[] | select(.command == "floor") | f)}];
   def memory(f): [$figures.memory | group_by(.run)[]
                   | {ours: (.[] | select(.program == "wattcost") | f), theirs: (.[] | select(.program == "floor") | f)}];
+  def instructions: [{ours: ($figures.instructions[] | select(.program == "wattcost") | .per_rejection),
+                      theirs: ($figures.instructions[] | select(.program == "floor") | .per_rejection)}];
   def micro($ours; $theirs):
     def times($name): [$figures.micro[] | select(.run_type == "iteration" and .run_name == $name)
                        | .cpu_time / .items] | sort;
@@ -45,14 +50,17 @@ reduce inputs as $doc ({micro: [], memory: [], startup: [], rejections: []};
   ($start | load) as $loadStart | ($finish | load) as $loadEnd
   | ([$loadStart, $loadEnd, $figures.micro_load] | max > $cpus / 4) as $busy
   | [
-      {name: "start-up to exit, one dialogue", unit: "us", target: 1.50,
+      {name: "start-up to exit, one dialogue", unit: "us", target: 1.10,
        why: "a dialogue run from a script takes hardly longer than the least C program; linking the C++ runtime dynamically would double it",
        pairs: rounds("startup"; .median * 1e6)},
-      {name: "CPU time, \($rejections | thousands) rejected answers", unit: "ms", target: 1.40,
-       why: "a script that floods the program with bad answers pays little more than the system calls, which take most of its time (the goal, 1.10, is out of reach: bench/README.md)",
+      {name: "CPU time, \($rejections | thousands) rejected answers", unit: "ms", target: 1.10,
+       why: "a script that floods the program with bad answers pays little more than the system calls, which take most of its time",
        pairs: rounds("rejections"; (.user + .system) * 1e3)},
-      {name: "resident memory, one dialogue", unit: "KiB", target: 1.30, counted: true,
-       why: "the program holds little more memory than the least C program making its calls (the goal, 1.25, is met at its edge: bench/README.md)",
+      {name: "instructions per rejected answer (callgrind)", unit: "instr", target: 600, counted: true, own: true,
+       why: "the user-space work of a rejection, which no load moves: its target is wattcost's own count, not the ratio",
+       pairs: instructions},
+      {name: "resident memory, one dialogue", unit: "KiB", target: 1.10, counted: true,
+       why: "the program holds little more memory than the least C program making its calls",
        pairs: memory(.hwm)},
       {name: "  of it anonymous (heap, stack, data)", unit: "KiB", counted: true, pairs: memory(.anon)},
       {name: "parseFloat / from_chars, rates", unit: "ns", target: 1.00,
@@ -70,12 +78,13 @@ reduce inputs as $doc ({micro: [], memory: [], startup: [], rejections: []};
     ]
   | map(if (.pairs | length) == 0 then error("no figures for \(.name)") else . end
         | (.pairs | map(.ours / .theirs)) as $ratios
+        | (if .own then .pairs | map(.ours) else $ratios end) as $judged
         | . + {ours: (.pairs | map(.ours) | median), theirs: (.pairs | map(.theirs) | median),
                low: ($ratios | min), mid: ($ratios | median), high: ($ratios | max), count: ($ratios | length)}
         | .verdict = (if .target == null then "-"
-                      elif .high <= .target then "held"
-                      elif .low > .target and (.counted == true or ($busy | not)) then "MISSED"
-                      elif .low > .target then "undecided, busy"
+                      elif ($judged | max) <= .target then "held"
+                      elif ($judged | min) > .target and (.counted == true or ($busy | not)) then "MISSED"
+                      elif ($judged | min) > .target then "undecided, busy"
                       else "undecided" end))
   | . as $rows
   | ($rows | map(select(.verdict == "MISSED")) | length) as $missed
@@ -86,7 +95,7 @@ reduce inputs as $doc ({micro: [], memory: [], startup: [], rejections: []};
     "|------------------------------------------------------|---------------|---------------|----|--------|--------|--------|---------|-----------------|",
     ($rows[] | "| \(.name | left(52)) | \("\(.ours | figure) \(.unit)" | right(13)) | \("\(.theirs | figure) \(.unit)" | right(13)) "
                + "| \(.count | left(2)) | \(.low | fixed(3) | right(6)) | \(.mid | fixed(3) | right(6)) | \(.high | fixed(3) | right(6)) "
-               + "| \(if .target then "<= \(.target | fixed(2))" else "" end | left(7)) | \(.verdict | left(15)) |"),
+               + "| \(if .own then "<= \(.target)" elif .target then "<= \(.target | fixed(2))" else "" end | left(7)) | \(.verdict | left(15)) |"),
     "",
     "Why these targets:",
     ($rows[] | select(.target) | "- \(.name): \(.why)."),

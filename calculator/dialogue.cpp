@@ -39,14 +39,19 @@ struct Dialogue {
 template <typename Number, Number (*parse)(std::string_view)>
 Number validatedInput(std::string answer, std::string_view question, std::string_view fieldName,
                       std::string_view tail) {
-  std::string complaint;  // the same text at every rejection: built at the first
+  // The same two lines at every rejection: built at the first.
+  console::EchoLine complaint;
+  console::EchoLine again;
   for (;;) {
     const Number value = parse(answer);
     if (!failure::propagating()) return value;
     if (!failure::take(failure::Kind::ValueError)) return Number{};
-    if (complaint.empty()) complaint = red({"\n", fieldName, tail});
-    console::echoBinSafe({complaint});
-    console::echoBinSafe({question});
+    if (complaint.bytes.empty()) {
+      complaint = console::makeLine({red({"\n", fieldName, tail})});
+      again = console::makeLine({question});
+    }
+    console::echoLine(complaint);
+    console::echoLine(again);
     // A failure of this read is not ours: it leaves with the rejected answer
     // as its predecessor.
     console::readNextLine(stdin, answer);

@@ -1,32 +1,55 @@
 #include "console/formatfloat.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <iterator>
 
 namespace console {
 
+namespace {
+
+bool isAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
 int writeFloatToBufferSprintf(char (&buffer)[65], double value) {
-  // NaN of either sign reads "nan" (std::to_chars writes "-nan" for one).
-  if (std::isnan(value)) {
-    std::memcpy(buffer, "nan", 3);
-    return 3;
+  // The C library's printf, which a static program links in any case: the
+  // program never sets a locale, so the point is '.', and the digits are
+  // correctly rounded in the default rounding mode.
+  const int n = std::snprintf(buffer, sizeof buffer, "%.16g", value);
+  bool hasPoint = false;
+  for (int i = 0; i < n; ++i) {
+    // A locale with a decimal comma would give ","; the text always shows ".".
+    if (buffer[i] == ',') buffer[i] = '.';
+    if (buffer[i] == '.' || isAsciiLetter(buffer[i])) hasPoint = true;
   }
-  // std::to_chars at precision 16 in the general format writes what printf
-  // writes for "%.16g", with no locale: the point is always '.', and the
-  // infinities are "inf" and "-inf".
-  char* const end =
-      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::general, 16)
-          .ptr;
-  int length = static_cast<int>(end - buffer);
+  int length = n;
   // A whole number without exponent shows as one: "12.0".
-  if (std::none_of(buffer, end, [](char c) { return c == '.' || c == 'e' || c == 'i'; })) {
-    std::memcpy(end, ".0", 2);
-    length += 2;
+  if (!hasPoint) {
+    std::memcpy(buffer + n, ".0", 3);
+    length = n + 2;
   }
-  return length;
+  // The C libraries spell NaN "nan", "-nan", "NAN", "-nan(ind)", "1.#QNAN"
+  // or "-1.#IND", and an infinity "inf" or "1.#INF": the last byte tells.
+  switch (buffer[n - 1]) {
+    case 'n':
+    case 'N':
+    case 'D':
+    case 'd':
+    case ')':
+      std::memcpy(buffer, "nan", 3);  // NaN of either sign
+      return 3;
+    case 'F':
+      if (buffer[0] == '-') {
+        std::memcpy(buffer, "-inf", 4);
+        return 4;
+      }
+      std::memcpy(buffer, "inf", 3);
+      return 3;
+    default:
+      return length;
+  }
 }
 
 void addFloatSprintf(std::string& text, double value) {

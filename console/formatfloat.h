@@ -1,7 +1,8 @@
-// Doubles as decimal text: printf's "%.16g" text in the C locale, that is 16
-// significant digits, correctly rounded, in fixed or scientific notation by
-// the decimal exponent, trailing zeros left out; ".0" added to a text that
-// has neither point nor exponent; and the words nan, inf and -inf.
+// Doubles as decimal text: the C library's snprintf "%.16g" in the C locale,
+// that is 16 significant digits, correctly rounded, in fixed or scientific
+// notation by the decimal exponent, trailing zeros left out; ".0" added to a
+// text that has neither point nor exponent; and the words nan (of either
+// sign), inf and -inf, whatever the C library's spelling.
 #pragma once
 
 #include <string>

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <iterator>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -291,9 +290,8 @@ std::int64_t parseFloat(std::string_view text, double& number) {
 }
 
 void integerOutOfRangeError() {
-  std::unique_ptr<failure::Error> error = failure::newError(failure::Kind::ValueError);
-  error->message = "Parsed integer outside of valid range";
-  failure::raiseExceptionEx(std::move(error), "integerOutOfRangeError", "parseutils", 421);
+  failure::raiseWithMessage(failure::Kind::ValueError, "Parsed integer outside of valid range", {},
+                            "integerOutOfRangeError", "parseutils", 421);
 }
 
 }  // namespace console

@@ -85,6 +85,23 @@ void noteWriteFailure(int error) noexcept {
 // The line being echoed, its storage kept from line to line.
 std::string echoed;
 
+// Appends the pieces and the "\n" to `line`.
+void assemble(std::string& line, std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces)
+    line.append(piece);
+  line += '\n';
+}
+
+// One write of the whole line, straight to the descriptor: when another
+// process made it non-blocking and it is full, the rest of the line goes out
+// from where the write stopped (platform/platform.h), which a stream's buffer,
+// emptied at a failed write, could not tell.
+void writeLine(std::string_view line) {
+  if (const int error = platform::writeAll(platform::kStandardOutput, line.data(), line.size())) {
+    noteWriteFailure(error);
+  }
+}
+
 }  // namespace
 
 bool readLine(std::FILE* stream, std::string& line, const char* sourceFile, int sourceLine) {
@@ -175,32 +192,30 @@ void checkErr(std::FILE* stream) {
 }
 
 void raiseEIO(std::string_view message) {
-  std::unique_ptr<failure::Error> error = failure::newError(failure::Kind::IOError);
-  error->message = message;
-  failure::raiseExceptionEx(std::move(error), "raiseEIO", "syncio", 155);
+  failure::raiseWithMessage(failure::Kind::IOError, message, {}, "raiseEIO", "syncio", 155);
 }
 
 void raiseEOF() {
-  std::unique_ptr<failure::Error> error = failure::newError(failure::Kind::EOFError);
-  error->message = "EOF reached";
-  failure::raiseExceptionEx(std::move(error), "raiseEOF", "syncio", 158);
+  failure::raiseWithMessage(failure::Kind::EOFError, "EOF reached", {}, "raiseEOF", "syncio", 158);
 }
 
 void echoBinSafe(std::initializer_list<std::string_view> pieces, const char* sourceFile,
                  int sourceLine) {
   failure::guardNotPropagating("echo", sourceFile, sourceLine);
   echoed.clear();
-  for (const std::string_view piece : pieces)
-    echoed.append(piece);
-  echoed += '\n';
-  // One write of the whole line, straight to the descriptor: when another
-  // process made it non-blocking and it is full, the rest of the line goes
-  // out from where the write stopped (platform/platform.h), which a stream's
-  // buffer, emptied at a failed write, could not tell.
-  if (const int error =
-          platform::writeAll(platform::kStandardOutput, echoed.data(), echoed.size())) {
-    noteWriteFailure(error);
-  }
+  assemble(echoed, pieces);
+  writeLine(echoed);
+}
+
+EchoLine makeLine(std::initializer_list<std::string_view> pieces) {
+  EchoLine line;
+  assemble(line.bytes, pieces);
+  return line;
+}
+
+void echoLine(const EchoLine& line, const char* sourceFile, int sourceLine) {
+  failure::guardNotPropagating("echo", sourceFile, sourceLine);
+  writeLine(line.bytes);
 }
 
 int firstWriteError() noexcept {

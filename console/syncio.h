@@ -48,6 +48,17 @@ void raiseEOF();
 void echoBinSafe(std::initializer_list<std::string_view> pieces,
                  const char* sourceFile = __builtin_FILE(), int sourceLine = __builtin_LINE());
 
+// A line to echo again and again: its pieces and the "\n", put together once
+// by makeLine, so that each echo of it is the write alone.
+struct EchoLine {
+  std::string bytes;  // ends in "\n"
+};
+[[nodiscard]] EchoLine makeLine(std::initializer_list<std::string_view> pieces);
+
+// Writes `line` as echoBinSafe writes its pieces: the same bytes in one write.
+void echoLine(const EchoLine& line, const char* sourceFile = __builtin_FILE(),
+              int sourceLine = __builtin_LINE());
+
 // The errno of the first write to standard output that failed for a reason
 // other than a reader that left (EPIPE), or 0 while there has been none.
 [[nodiscard]] int firstWriteError() noexcept;

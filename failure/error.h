@@ -60,8 +60,8 @@ struct FailureState {
   std::unique_ptr<Error> currException;
   bool propagating = false;
   // The storage of the last discarded object. A rejected answer raises and
-  // discards one object each time, so the next raise reuses it instead of
-  // allocating an object, a message and a trace anew.
+  // discards one object each time, so the next raise fills it again instead
+  // of allocating an object, a message and a trace anew.
   std::unique_ptr<Error> spare;
 };
 
@@ -144,6 +144,48 @@ inline void raiseExceptionEx(std::unique_ptr<Error> error, std::string_view proc
   raiseExceptionAux(std::move(error));
 }
 
+// Raises a new failure of `kind` at a named site, its message `message`
+// followed by `detail`: what newError, filling the message and
+// raiseExceptionEx do, but in the storage of the object that the last handler
+// discarded, filled again where it lies. A rejected answer raises one each
+// time, with a message of about the same length and the same one record, so
+// that the raise copies the message's bytes and allocates, clears and
+// destroys nothing. Always inlined, as finishHandler is: each is a few
+// stores where its arguments are constants, and a call of its own when the
+// compiler chooses one (60 instructions more a rejected answer, measured).
+[[gnu::always_inline]] inline void raiseWithMessage(Kind kind, std::string_view message,
+                                                    std::string_view detail,
+                                                    std::string_view procedure,
+                                                    std::string_view file, std::int64_t line) {
+  if (kGuarded && state.propagating) {
+    guardFailed(std::string(procedure).append(" raised").c_str(), file, line);
+  }
+  if (state.spare == nullptr) state.spare = std::make_unique<Error>();
+  Error& error = *state.spare;
+  error.kind = kind;
+  error.kindName = kindName(kind);
+  // The message's bytes go where the last message's were; its length
+  // changes only when the new one's differs.
+  std::string& text = error.message;
+  if (const std::size_t length = message.size() + detail.size(); text.size() != length) {
+    text.resize(length);
+  }
+  message.copy(text.data(), message.size());
+  detail.copy(text.data() + message.size(), detail.size());
+  const RaiseSite site{procedure, line, file};
+  if (error.trace.size() == 1) {
+    error.trace.front() = site;
+  } else {
+    error.trace.assign(1, site);
+  }
+  // The discarded object has no predecessor (finishHandler took it), so
+  // these swaps move pointers and destroy nothing: the failure current before
+  // becomes the predecessor, and the object the current one.
+  error.predecessor.swap(state.currException);
+  state.currException.swap(state.spare);
+  state.propagating = true;
+}
+
 // The handler side. `take` ends the propagation of the travelling failure when
 // it is of `kind` and reports whether it did; the object stays current while
 // the handler runs, so that a failure raised there links to it.
@@ -155,17 +197,22 @@ inline void raiseExceptionEx(std::unique_ptr<Error> error, std::string_view proc
 
 // The handler is done with the current failure: its predecessor is current
 // again and the object is discarded.
-inline void finishHandler(const char* sourceFile = __builtin_FILE(),
-                          int sourceLine = __builtin_LINE()) noexcept {
+[[gnu::always_inline]] inline void finishHandler(const char* sourceFile = __builtin_FILE(),
+                                                 int sourceLine = __builtin_LINE()) noexcept {
   if (kGuarded && state.currException == nullptr) {
     guardFailed("handler finished with no current failure", sourceFile, sourceLine);
   }
   if (kGuarded && state.propagating) {
     guardFailed("handler finished", sourceFile, sourceLine);
   }
-  std::unique_ptr<Error> done = std::move(state.currException);
-  state.currException = std::move(done->predecessor);
-  state.spare = std::move(done);
+  // The object becomes the spare (the raise took the one before, if any),
+  // and its predecessor current, leaving the object without one.
+  Error& done = *state.currException;
+  if (state.spare != nullptr) [[unlikely]] {
+    state.spare.reset();
+  }
+  state.spare.swap(state.currException);
+  state.currException.swap(done.predecessor);
 }
 
 // For the operations that must not start while a failure travels (a read,

@@ -1,10 +1,10 @@
 // The text of whole numbers and doubles on arbitrary bits: whole numbers
 // against the model of the rules (oracle/rules.h); doubles against glibc's
-// "%.16g" as the rules finish it, where the C library is glibc (its printf
-// computes the digits in integer arithmetic), and glibc against the model,
-// whose digits come from exact whole numbers (elsewhere the product against
-// the model). None of the references is the standard library's to_chars,
-// which the product may use itself.
+// "%.16g" as the rules finish it, where the C library is glibc, and glibc
+// against the model, whose digits come from exact whole numbers (elsewhere
+// the product against the model). The product renders with the C library's
+// snprintf itself: against glibc every value checks its finishing (the ".0"
+// rule, the spellings of NaN and the infinities), and the model the digits.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

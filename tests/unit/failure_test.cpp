@@ -1,6 +1,7 @@
 // Error objects, the handler rules, the defect messages and the report.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,63 @@ TEST(Raising, PredecessorsAndHandlers) {
   EXPECT_TRUE(reused->trace.empty());
   EXPECT_TRUE(reused->kindName.empty());
   EXPECT_EQ(reused->predecessor, nullptr);
+}
+
+// Rejected answers one after another, each taken and finished as a validated
+// reader does: every raise fills the object that the last handler discarded,
+// and each carries exactly its own message, kind and one record, whatever
+// the lengths of the messages before it. A failure raised inside the last
+// handler links to the answer that it handles.
+TEST(Raising, EachRejectionFillsTheDiscardedObjectExactly) {
+  const struct {
+    bool whole;  // parseInt, else parseFloat
+    const char* answer;
+    const char* message;
+    const char* procedure;
+    const char* file;
+    std::int64_t line;
+  } cases[] = {
+      {true, "no", "invalid integer: no", "parseInt", "strutils", 1137},
+      {true, "a much longer answer than the first",
+       "invalid integer: a much longer answer than the first", "parseInt", "strutils", 1137},
+      {true, "x", "invalid integer: x", "parseInt", "strutils", 1137},
+      {true, "", "invalid integer: ", "parseInt", "strutils", 1137},
+      {false, "1.5.", "invalid float: 1.5.", "parseFloat", "strutils", 1179},
+      {true, "99999999999999999999", "Parsed integer outside of valid range",
+       "integerOutOfRangeError", "parseutils", 421},
+      {true, "1.5", "invalid integer: 1.5", "parseInt", "strutils", 1137},
+  };
+  const failure::Error* first = nullptr;
+  for (const auto& c : cases) {
+    if (c.whole) {
+      (void)console::parseInt(c.answer);
+    } else {
+      (void)console::parseFloat(c.answer);
+    }
+    ASSERT_TRUE(failure::take(failure::Kind::ValueError)) << c.answer;
+    const failure::Error& e = *failure::currException();
+    if (first == nullptr) first = &e;
+    EXPECT_EQ(&e, first) << c.answer << ": a new object instead of the discarded one";
+    EXPECT_EQ(e.kindName, "ValueError");
+    EXPECT_EQ(e.message, c.message);
+    ASSERT_EQ(e.trace.size(), 1u) << c.answer;
+    EXPECT_EQ(e.trace[0].procedure, c.procedure);
+    EXPECT_EQ(e.trace[0].file, c.file);
+    EXPECT_EQ(e.trace[0].line, c.line);
+    EXPECT_EQ(e.predecessor, nullptr);
+    if (&c == &cases[std::size(cases) - 1]) break;
+    failure::finishHandler();
+    EXPECT_EQ(failure::currException(), nullptr);
+  }
+  // The read after the last rejection finds the end of the input.
+  console::raiseEOF();
+  const failure::Error& eof = *failure::currException();
+  EXPECT_EQ(eof.message, "EOF reached");
+  ASSERT_EQ(eof.trace.size(), 1u);
+  EXPECT_EQ(eof.trace[0].procedure, "raiseEOF");
+  ASSERT_NE(eof.predecessor, nullptr);
+  EXPECT_EQ(eof.predecessor->message, "invalid integer: 1.5");
+  takeRaised();
 }
 
 // A caller that misses its propagating() test, or a handler that finishes

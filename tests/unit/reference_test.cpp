@@ -1,10 +1,10 @@
 // The model's own number conversions (tests/oracle/exact.h: a double's 16 digits, a decimal
-// text's nearest double, both in exact whole numbers) against references written apart from it
-// and from the product: glibc's printf and strtod, which compute their digits in integer
-// arithmetic on every architecture, where the C library is glibc; and MPFR where the build has
-// it. Windows' C runtime is known to differ from the rules, so a Windows build checks the product
-// against the exact model alone (render_test.cpp, parse_test.cpp), which these tests have held on
-// every other build.
+// text's nearest double, both in exact whole numbers) against references written apart from it:
+// glibc's printf and strtod, which compute their digits in integer arithmetic on every
+// architecture, where the C library is glibc; and MPFR where the build has it. The product
+// renders doubles with the C library's snprintf, so that MPFR is the reference written apart
+// from the product too. A Windows build checks the product against the exact model alone
+// (render_test.cpp, parse_test.cpp), which these tests have held on every other build.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -89,7 +89,8 @@ void expectNearestDoubleAgrees(const char* reference, Nearest nearest) {
 
 TEST(ReferenceRendering, ModelAgreesWithGlibcPrintf) {
 #ifndef __GLIBC__
-  GTEST_SKIP() << "the C library is not glibc (Windows' C runtime is known to round otherwise)";
+  GTEST_SKIP() << "the C library is not glibc (MinGW-w64's printf renders the product's doubles "
+                  "here, held to the model by DecimalText.*)";
 #else
   expectRenderingAgrees("glibc", [](double v) {
     char buffer[64];
