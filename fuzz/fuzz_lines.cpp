@@ -13,7 +13,7 @@
 
 #include "console/syncio.h"
 #include "failure/error.h"
-#include "tests/oracle/compare.h"
+#include "tests/support/compare.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "console/strutils.h"
 #include "failure/error.h"
 #include "platform/platform.h"
-#include "tests/oracle/compare.h"
+#include "tests/support/compare.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tests/oracle/compare.h"
+#include "tests/support/compare.h"
 
 namespace {
 

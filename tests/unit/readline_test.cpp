@@ -8,7 +8,7 @@
 
 #include "console/syncio.h"
 #ifdef __GLIBC__  // the scripted stream under the reader is a glibc cookie stream
-#include "tests/oracle/compare.h"
+#include "tests/support/compare.h"
 #endif
 #include "unit/failure_capture.h"
 
