@@ -1,9 +1,10 @@
 // The product's parsers and line reader compared with the models of their
 // rules: the step-by-step model (tests/oracle/rules.h) for the counts, the
 // values bit for bit (any NaN equal to any NaN), the caller's number after a
-// prefix form, the failure's kind, message and raise site, and the lines; and
-// the grammars' tables of states (tests/oracle/grammar.h) for which texts are
-// accepted, the counts and the values. Every difference goes to a report
+// prefix form, the failure's kind, message and raise site, and the lines; the
+// grammars' tables of states (tests/oracle/grammar.h) for which texts are
+// accepted, the counts and the values; and the reader's rule without windows
+// (tests/oracle/lines.h) for the lines. Every difference goes to a report
 // function. Shared by the fuzz targets, the exhaustive test of short texts and
 // the unit tests of the line reader.
 #pragma once
@@ -28,6 +29,7 @@
 #include "console/syncio.h"
 #include "failure/error.h"
 #include "tests/oracle/grammar.h"
+#include "tests/oracle/lines.h"
 #include "tests/oracle/rules.h"
 
 namespace oracle {
@@ -279,18 +281,25 @@ inline std::vector<std::string> productLines(const std::string& input, std::size
   return lines;
 }
 
-// The lines `got` that the product read from `input` against those the rules
-// give, the text handed to the reader starting with `firstLength` bytes.
+// Lines or results as text, for reports.
+inline std::string shownLines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines)
+    all += shown(l) + " ";
+  return all;
+}
+
+// The lines `got` that the product read from `input` against those the window
+// model and the reader's rule give, the text handed to the reader starting
+// with `firstLength` bytes.
 inline void compareLines(const std::string& input, const std::vector<std::string>& got,
                          std::size_t firstLength, Report differ) {
   const std::vector<std::string> want = readAllLines(input, firstLength);
-  if (got == want) return;
-  std::string g, w;
-  for (const auto& l : got)
-    g += shown(l) + " ";
-  for (const auto& l : want)
-    w += shown(l) + " ";
-  differ("readLine", input, g, w);
+  if (got != want) differ("readLine", input, shownLines(got), shownLines(want));
+  const std::vector<std::string> byTheRule = linesAsAReaderSeesThem(input);
+  if (got != byTheRule) {
+    differ("readLine by the reader's rule", input, shownLines(got), shownLines(byTheRule));
+  }
 }
 
 // A descriptor whose open file the scripted stream below stands for: only its O_NONBLOCK flag
@@ -412,8 +421,9 @@ inline std::string shownScript(const ReadScript& script) {
   return out;
 }
 
-// The product's line reader on a scripted stream against the rules: lines, failures and their
-// errnos, call by call. Gives the product's results.
+// The product's line reader on a scripted stream against the window model
+// and the reader's rule: lines, failures and their errnos, call by call.
+// Gives the product's results.
 inline std::vector<std::string> compareScript(const ReadScript& script, std::size_t firstLength,
                                               Report differ) {
   std::size_t calls = script.size() + 2;  // one line a byte at most, one failure a result
@@ -421,13 +431,14 @@ inline std::vector<std::string> compareScript(const ReadScript& script, std::siz
     calls += r.bytes.size();
   const std::vector<std::string> got = productResults(script, firstLength, calls);
   const std::vector<std::string> want = readAllResults(script, firstLength, calls);
-  if (got == want) return got;
-  std::string g, w;
-  for (const auto& l : got)
-    g += shown(l) + " ";
-  for (const auto& l : want)
-    w += shown(l) + " ";
-  differ("readLine on a script", shownScript(script), g, w);
+  if (got != want) {
+    differ("readLine on a script", shownScript(script), shownLines(got), shownLines(want));
+  }
+  const std::vector<std::string> byTheRule = linesAsAReaderSeesThem(script);
+  if (got != byTheRule) {
+    differ("readLine on a script by the reader's rule", shownScript(script), shownLines(got),
+           shownLines(byTheRule));
+  }
   return got;
 }
 
