@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "e2e/expected.h"
+#include "e2e/transcript.h"
 #include "support/process.h"
+#include "tests/oracle/lines.h"
+#include "tests/support/random_lines.h"
 
 namespace {
 
@@ -286,6 +290,35 @@ TEST(Streams, LostOutput) {
   };
   for (const LostOutputCase& c : cases)
     expectOutcome(c);
+}
+
+// Random streams of answers (tests/support/random_lines.h: zeros and a last
+// digit, at and around the ends of the reader's windows, with "\r", NUL and
+// "\n" among their last bytes, every line end, a last line that may have
+// none) written to the program in random pieces with pauses between them, so
+// that its reads end anywhere in a line. What it writes and how it ends
+// follow from the reader's rule and the grammars (e2e/transcript.h).
+TEST(Streams, RandomStreamsInPiecesWithPauses) {
+  const int streams =
+      testing_support::underEmulator() || testing_support::windowsProgram() ? 12 : 60;
+  testing_support::RandomLines random{{7}};
+  std::size_t pieces = 0, bytes = 0, completed = 0;
+  for (int s = 0; s < streams; ++s) {
+    const std::string input = random.stream(2 + random.below(10), 0, '0', true);
+    RunOptions o;
+    for (const std::string& piece : random.pieces(input))
+      o.input.push_back({piece, 1, static_cast<int>(random.below(3))});
+    pieces += o.input.size();
+    bytes += input.size();
+    const expected::Transcript t = expected::transcript(oracle::linesAsAReaderSeesThem(input));
+    completed += t.costFollows;
+    const RunResult r = run(o);
+    EXPECT_TRUE(t.sameOutput(r.out)) << "stream " << s << ": the output differs";
+    EXPECT_EQ(r.err, t.err) << "stream " << s;
+    EXPECT_TRUE(r.exited(t.status)) << "stream " << s << ": " << r.describe();
+  }
+  std::printf("%d streams, %zu pieces, %zu bytes, %zu dialogues completed\n", streams, pieces,
+              bytes, completed);
 }
 
 // With both standard output and standard error closed nothing can be told,
