@@ -253,6 +253,7 @@ TEST_F(Injection, EveryWrite) {
       {"EINTR", Action::fail, EINTR, false},
       {"EAGAIN, made non-blocking", Action::failNonBlocking, 0, false},
       {"short", Action::shorten, 0, false},
+      {"one byte short", Action::shortenByOne, 0, false},
       {"EAGAIN, blocking", Action::fail, EAGAIN, false},
       {"EIO", Action::fail, EIO, false},
       {"ENOSPC", Action::fail, ENOSPC, false},
