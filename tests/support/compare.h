@@ -122,8 +122,8 @@ inline std::string described(const grammar::Decimal& d) {
 // Both whole-text parsers, both prefix forms and both scanners on `text`,
 // against the step-by-step model and the grammars' tables.
 inline void compareParsers(std::string_view text, Report differ) {
-  const grammar::Whole byTable = grammar::whole(text);
-  const grammar::Decimal byDecimalTable = grammar::decimal(text);
+  const grammar::Whole tableWhole = grammar::whole(text);
+  const grammar::Decimal tableDecimal = grammar::decimal(text);
   {  // parseInt, whole text
     const std::int64_t value = console::parseInt(text);
     const auto raised = takeFailure();
@@ -133,12 +133,12 @@ inline void compareParsers(std::string_view text, Report differ) {
     if (!raised && want.value && value != *want.value) {
       differ("parseInt value", text, std::to_string(value), std::to_string(*want.value));
     }
-    const bool asTheTable = byTable.outOfRange ? isRangeFailure(raised)
-                            : byTable.accepted ? !raised && value == byTable.value
-                                               : rejectedAs(raised, "invalid integer: ", text);
+    const bool asTheTable = tableWhole.outOfRange ? isRangeFailure(raised)
+                            : tableWhole.accepted ? !raised && value == tableWhole.value
+                                                  : rejectedAs(raised, "invalid integer: ", text);
     if (!asTheTable) {
       differ("parseInt by the table", text, raised ? described(raised) : std::to_string(value),
-             described(byTable));
+             described(tableWhole));
     }
   }
   {  // parseFloat, whole text
@@ -151,28 +151,28 @@ inline void compareParsers(std::string_view text, Report differ) {
     if (!raised && want.value && !sameValue(value, *want.value)) {
       differ("parseFloat value", text, bits(value), bits(*want.value));
     }
-    const bool asTheTable = byDecimalTable.accepted
-                                ? !raised && sameValue(value, byDecimalTable.value)
-                                : rejectedAs(raised, "invalid float: ", text);
+    const bool asTheTable = tableDecimal.accepted ? !raised && sameValue(value, tableDecimal.value)
+                                                  : rejectedAs(raised, "invalid float: ", text);
     if (!asTheTable) {
       differ("parseFloat by the table", text, raised ? described(raised) : bits(value),
-             described(byDecimalTable));
+             described(tableDecimal));
     }
   }
   // What a prefix form or a scanner must give by the tables: the count and the caller's number,
   // which keeps its value (`unchanged`) when the count is 0; the texts only for a report.
-  const auto wholeByTable = [&](std::int64_t unchanged) {
-    return byTable.outOfRange ? std::string("the range failure")
-                              : std::to_string(byTable.count) + " " +
-                                    std::to_string(byTable.count != 0 ? byTable.value : unchanged);
+  const auto shownTableWhole = [&](std::int64_t unchanged) {
+    return tableWhole.outOfRange
+               ? std::string("the range failure")
+               : std::to_string(tableWhole.count) + " " +
+                     std::to_string(tableWhole.count != 0 ? tableWhole.value : unchanged);
   };
-  const auto decimalAsTheTable = [&](std::int64_t count, double number, double unchanged) {
-    return count == static_cast<std::int64_t>(byDecimalTable.count) &&
-           sameValue(number, byDecimalTable.count != 0 ? byDecimalTable.value : unchanged);
+  const auto agreesWithTableDecimal = [&](std::int64_t count, double number, double unchanged) {
+    return count == static_cast<std::int64_t>(tableDecimal.count) &&
+           sameValue(number, tableDecimal.count != 0 ? tableDecimal.value : unchanged);
   };
-  const auto decimalByTable = [&](double unchanged) {
-    return std::to_string(byDecimalTable.count) + " " +
-           bits(byDecimalTable.count != 0 ? byDecimalTable.value : unchanged);
+  const auto shownTableDecimal = [&](double unchanged) {
+    return std::to_string(tableDecimal.count) + " " +
+           bits(tableDecimal.count != 0 ? tableDecimal.value : unchanged);
   };
   {  // parseInt, prefix form: count, the caller's number, the range failure
     std::int64_t number = 4242;
@@ -185,14 +185,14 @@ inline void compareParsers(std::string_view text, Report differ) {
       differ("prefix parseInt", text, std::to_string(count) + " " + std::to_string(number),
              std::to_string(want.count) + " " + std::to_string(want.number));
     }
-    const bool asTheTable = byTable.outOfRange
+    const bool asTheTable = tableWhole.outOfRange
                                 ? isRangeFailure(raised)
-                                : !raised && count == static_cast<std::int64_t>(byTable.count) &&
-                                      number == (byTable.count != 0 ? byTable.value : 4242);
+                                : !raised && count == static_cast<std::int64_t>(tableWhole.count) &&
+                                      number == (tableWhole.count != 0 ? tableWhole.value : 4242);
     if (!asTheTable) {
       differ("prefix parseInt by the table", text,
              raised ? described(raised) : std::to_string(count) + " " + std::to_string(number),
-             wholeByTable(4242));
+             shownTableWhole(4242));
     }
   }
   {  // parseFloat, prefix form
@@ -207,8 +207,8 @@ inline void compareParsers(std::string_view text, Report differ) {
       differ("prefix parseFloat", text, got(),
              std::to_string(want.count) + " " + bits(want.number));
     }
-    if (raised || !decimalAsTheTable(count, number, 0.25)) {
-      differ("prefix parseFloat by the table", text, got(), decimalByTable(0.25));
+    if (raised || !agreesWithTableDecimal(count, number, 0.25)) {
+      differ("prefix parseFloat by the table", text, got(), shownTableDecimal(0.25));
     }
   }
   {  // the whole-number scanner
@@ -226,11 +226,11 @@ inline void compareParsers(std::string_view text, Report differ) {
              want.outOfRange ? "the range failure"
                              : std::to_string(want.count) + " " + std::to_string(want.value));
     }
-    const bool asTheTable = byTable.outOfRange
+    const bool asTheTable = tableWhole.outOfRange
                                 ? raised
-                                : !raised && count == static_cast<std::int64_t>(byTable.count) &&
-                                      (count == 0 || number == byTable.value);
-    if (!asTheTable) differ("rawParseInt by the table", text, got(), wholeByTable(4242));
+                                : !raised && count == static_cast<std::int64_t>(tableWhole.count) &&
+                                      (count == 0 || number == tableWhole.value);
+    if (!asTheTable) differ("rawParseInt by the table", text, got(), shownTableWhole(4242));
   }
   {  // the decimal scanner: its number is written only with a count
     double number = 0.25;
@@ -244,8 +244,8 @@ inline void compareParsers(std::string_view text, Report differ) {
     if (raised || count != want.count || !sameValue(number, wantNumber)) {
       differ("parseBiggestFloat", text, got(), std::to_string(want.count) + " " + bits(wantNumber));
     }
-    if (raised || !decimalAsTheTable(count, number, 0.25)) {
-      differ("parseBiggestFloat by the table", text, got(), decimalByTable(0.25));
+    if (raised || !agreesWithTableDecimal(count, number, 0.25)) {
+      differ("parseBiggestFloat by the table", text, got(), shownTableDecimal(0.25));
     }
     // The model's values do not depend on this machine's floating point. Its fast path's
     // operations, run here in plain doubles, tell whether the machine rounds otherwise than
