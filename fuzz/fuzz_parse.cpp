@@ -1,10 +1,12 @@
 // The number parsers on arbitrary bytes, checked against oracles written
 // apart from them: the step-by-step model of the rules (oracle/rules.h), whose
 // values come from exact whole numbers, for every count, value, failure and
-// the caller's number; a plain recogniser of the two grammars; exact unsigned
-// arithmetic for whole numbers; and glibc's strtod, which computes the nearest
-// double in integer arithmetic, for decimal values. (Not the standard
-// library's from_chars: the product may use it itself.)
+// the caller's number; the grammars' tables of states (oracle/grammar.h), for
+// which texts are numbers, the counts and the values; a plain recogniser of
+// the two grammars; exact unsigned arithmetic for whole numbers; and glibc's
+// strtod, which computes the nearest double in integer arithmetic, for decimal
+// values. (Not the standard library's from_chars: the product may use it
+// itself.)
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +18,7 @@
 #include "console/strutils.h"
 #include "failure/error.h"
 #include "platform/platform.h"
-#include "tests/oracle/compare.h"
+#include "tests/support/compare.h"
 
 namespace {
 

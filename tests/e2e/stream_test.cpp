@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "e2e/expected.h"
+#include "e2e/transcript.h"
 #include "support/process.h"
+#include "tests/oracle/lines.h"
+#include "tests/support/random_lines.h"
 
 namespace {
 
@@ -26,21 +30,31 @@ std::vector<Chunk> lateAnswers() {
   return {{"100\n", 1, 150}, {"5\n", 1, 100}, {"30\n", 1, 100}, {"0.12\n", 1, 100}};
 }
 
-TEST(Streams, NonBlockingInputWaitsForLateAnswers) {
+// Standard input that another program left non-blocking: the program waits
+// for late answers, and leaves the open file, which the other program
+// shares, blocking, also when every answer was there at once and no read
+// ever found the input empty.
+TEST(Streams, NonBlockingInputIsMadeBlocking) {
   if (testing_support::windowsProgram()) GTEST_SKIP() << "POSIX: O_NONBLOCK";
   const struct {
     const char* name;
     bool terminal;
-  } cases[] = {{"pipe", false}, {"pseudo-terminal", true}};
+    std::vector<Chunk> input;
+  } cases[] = {
+      {"pipe, late answers", false, lateAnswers()},
+      {"pseudo-terminal, late answers", true, lateAnswers()},
+      {"pipe, every answer there at once", false, {{"100\n5\n30\n0.12\n"}}},
+  };
   for (const auto& c : cases) {
     RunOptions o;
-    o.input = lateAnswers();
+    o.input = c.input;
     o.stdinNonBlocking = true;
     o.stdinTerminal = c.terminal;
     const RunResult r = run(o);
     EXPECT_EQ(r.out, kGood) << c.name;
     EXPECT_EQ(r.err, "") << c.name;
     EXPECT_TRUE(r.exited(0)) << c.name << ": " << r.describe();
+    EXPECT_FALSE(r.stdinLeftNonBlocking) << c.name;
   }
 }
 
@@ -288,6 +302,35 @@ TEST(Streams, LostOutput) {
     expectOutcome(c);
 }
 
+// Random streams of answers (tests/support/random_lines.h: zeros and a last
+// digit, at and around the ends of the reader's windows, with "\r", NUL and
+// "\n" among their last bytes, every line end, a last line that may have
+// none) written to the program in random pieces with pauses between them, so
+// that its reads end anywhere in a line. What it writes and how it ends
+// follow from the reader's rule and the grammars (e2e/transcript.h).
+TEST(Streams, RandomStreamsInPiecesWithPauses) {
+  const int streams =
+      testing_support::underEmulator() || testing_support::windowsProgram() ? 12 : 60;
+  testing_support::RandomLines random{{7}};
+  std::size_t pieces = 0, bytes = 0, completed = 0;
+  for (int s = 0; s < streams; ++s) {
+    const std::string input = random.stream(2 + random.below(10), 0, '0', true);
+    RunOptions o;
+    for (const std::string& piece : random.pieces(input))
+      o.input.push_back({piece, 1, static_cast<int>(random.below(3))});
+    pieces += o.input.size();
+    bytes += input.size();
+    const expected::Transcript t = expected::transcript(oracle::linesAsAReaderSeesThem(input));
+    completed += t.costFollows;
+    const RunResult r = run(o);
+    EXPECT_TRUE(t.sameOutput(r.out)) << "stream " << s << ": the output differs";
+    EXPECT_EQ(r.err, t.err) << "stream " << s;
+    EXPECT_TRUE(r.exited(t.status)) << "stream " << s << ": " << r.describe();
+  }
+  std::printf("%d streams, %zu pieces, %zu bytes, %zu dialogues completed\n", streams, pieces,
+              bytes, completed);
+}
+
 // With both standard output and standard error closed nothing can be told,
 // and the status says it all.
 TEST(Streams, BothOutputsClosed) {
@@ -326,30 +369,43 @@ TEST(Streams, MadeNonBlockingDuringTheDialogue) {
     std::vector<Chunk> input;
     int readerDelayMs;
     bool stdoutSocket;
+    int stdinEndDelayMs;
     std::string out;
   } cases[] = {
       {"in the middle of a line",
        {{"100\n"}, {"1", 1, 150, true}, {"0\n", 1, 150}, {"30\n0.12\n", 1, 50}},
        0,
        false,
+       0,
        expected::kOpening + expected::kHours + expected::kDays + expected::kRate +
            expected::result("100", "10", "30", "3.6")},
       {"between lines",
        {{"100\n"}, {"5\n", 1, 150, true}, {"30\n0.12\n", 1, 150}},
        0,
        false,
+       0,
        afterRejections(0)},
+      // The rate's one byte, then a read that finds the input empty, then
+      // the end of the input: the byte is the last line, kept whole.
+      {"in a last line of one byte without line end",
+       {{"100\n5\n3\n"}, {"5", 1, 150, true}},
+       0,
+       false,
+       150,
+       expected::dialogue("100", "5", "3", "7.5")},
       // A pipe takes a short line whole or not at all; a socket takes part
       // of one, and the rest must follow.
       {"with the output pipe full",
        {{"x\n", 3000}, {good, 1, 150, true}},
        400,
        false,
+       0,
        afterRejections(3000)},
       {"with the output socket full",
        {{"x\n", 30000}, {good, 1, 300, true}},
        600,
        true,
+       0,
        afterRejections(30000)},
   };
   for (const auto& c : cases) {
@@ -357,6 +413,7 @@ TEST(Streams, MadeNonBlockingDuringTheDialogue) {
     o.input = c.input;
     o.readerDelayMs = c.readerDelayMs;
     o.stdoutSocket = c.stdoutSocket;
+    o.stdinEndDelayMs = c.stdinEndDelayMs;
     const RunResult r = run(o);
     EXPECT_EQ(r.out.size(), c.out.size()) << c.name;
     EXPECT_TRUE(r.out == c.out) << c.name;

@@ -1,9 +1,11 @@
-// Every short text, checked against the independent model of the rules
-// (tests/oracle/rules.h): both whole-text parsers, both prefix forms and both
-// scanners on every text of length 0 to L over an alphabet with one member of
-// each class of character that the grammars tell apart; and the line reader
-// on every input of k bytes "a" around each read-window boundary followed by
-// every tail of up to 6 bytes over "a", "\r", "\n" and NUL.
+// Every short text, checked against the two independent models of each rule
+// (tests/oracle/rules.h step by step; tests/oracle/grammar.h, the grammars'
+// tables of states; tests/oracle/lines.h, the reader's rule without windows):
+// both whole-text parsers, both prefix forms and both scanners on every text
+// of length 0 to L over an alphabet with one member of each class of
+// character that the grammars tell apart; and the line reader on every input
+// of k bytes "a" around each read-window boundary followed by every tail of
+// up to 6 bytes over "a", "\r", "\n" and NUL.
 //
 //   exhaustive_texts [--length L] [--jobs N]
 //
@@ -24,7 +26,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tests/oracle/compare.h"
+#include "tests/support/compare.h"
 
 namespace {
 

@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "e2e/transcript.h"
 #include "faults/dialogue.h"
 #include "faults/tracer.h"
+#include "tests/oracle/lines.h"
+#include "tests/support/random_lines.h"
 
 namespace faults {
 namespace {
@@ -170,6 +173,76 @@ TEST_F(Injection, EveryRead) {
   EXPECT_GT(failed, 100);
 }
 
+// Random streams of answers (tests/support/random_lines.h), each read in
+// pieces of a random size up to 64 bytes, first with nothing failed, then
+// with one read at a random point failed on purpose (EINTR, EAGAIN of a
+// descriptor made non-blocking and of a blocking one, EIO), so that the
+// failure comes part-way through a line or between lines. What the program
+// must write and how it must end follow from the reader's rule, on the
+// stream with the failed read where it came (the tracer notes after how many
+// bytes), and from the grammars (e2e/transcript.h).
+TEST_F(Injection, RandomStreamsWithAFailedRead) {
+  using Kind = oracle::ReadResult::Kind;
+  const struct {
+    const char* name;
+    Action action;
+    int error;
+    oracle::ReadResult read;
+  } kinds[] = {
+      {"EINTR", Action::fail, EINTR, {Kind::interrupted, "", 0, false}},
+      {"EAGAIN, made non-blocking", Action::failNonBlocking, 0, {Kind::wouldBlock, "", 0, true}},
+      {"EAGAIN, blocking", Action::fail, EAGAIN, {Kind::wouldBlock, "", 0, false}},
+      {"EIO", Action::fail, EIO, {Kind::error, "", EIO, false}},
+  };
+  constexpr int kStreams = 80, kFaultsPerStream = 8;
+  testing_support::RandomLines random{{17}};
+  Sweep sweep;
+  std::size_t reads = 0, bytes = 0;
+  const auto expectRules = [&sweep](const std::string& what, const Outcome& o,
+                                    const oracle::ReadScript& script) {
+    const expected::Transcript t = expected::transcript(oracle::linesAsAReaderSeesThem(script));
+    // The cost, which the rules of the cost decide, is taken as it came once the output up to
+    // it is right (e2e/transcript.h).
+    sweep.expect(what, o, {t.sameOutput(o.out) ? o.out : t.out, t.err, t.status});
+  };
+  for (int s = 0; s < kStreams; ++s) {
+    Plan plan;
+    plan.input = random.stream(2 + random.below(10), 0, '0', true);
+    plan.readCap = 1 + random.below(64);
+    const std::string name = "stream " + std::to_string(s) + " (" +
+                             std::to_string(plan.input.size()) + " bytes, reads of at most " +
+                             std::to_string(plan.readCap) + ")";
+    const Outcome clean = runTraced(binary(), plan);
+    expectRules(name + ", nothing failed", clean, {{Kind::data, plan.input, 0, false}});
+    const int cleanReads = clean.count(Call::read);
+    ASSERT_GT(cleanReads, 0) << name;
+    reads += static_cast<std::size_t>(cleanReads);
+    bytes += plan.input.size();
+    for (int f = 0; f < kFaultsPerStream; ++f) {
+      const auto& k = kinds[random.below(std::size(kinds))];
+      const int n = 1 + static_cast<int>(random.below(static_cast<std::size_t>(cleanReads)));
+      plan.faults = {{Call::read, n, k.action, k.error}};
+      const Outcome o = runTraced(binary(), plan);
+      const CallRecord* faulted = nullptr;
+      for (const CallRecord& c : o.calls)
+        if (c.call == Call::read && c.faulted) faulted = &c;
+      ASSERT_NE(faulted, nullptr) << name << ", read " << n;
+      oracle::ReadScript script;
+      const std::size_t at = faulted->offset;
+      if (at > 0) script.push_back({Kind::data, plan.input.substr(0, at), 0, false});
+      script.push_back(k.read);
+      if (at < plan.input.size()) script.push_back({Kind::data, plan.input.substr(at), 0, false});
+      expectRules(
+          name + ", read " + std::to_string(n) + " (at byte " + std::to_string(at) + ") " + k.name,
+          o, script);
+    }
+  }
+  std::printf("%d streams, %zu reads, %zu bytes; runs %d, outcomes other than the rules': %d\n",
+              kStreams, reads, bytes, sweep.runs, sweep.differences);
+  EXPECT_EQ(sweep.differences, 0) << "of " << sweep.runs << " runs";
+  EXPECT_EQ(sweep.runs, kStreams * (1 + kFaultsPerStream));
+}
+
 TEST_F(Injection, EveryWrite) {
   const struct {
     const char* name;
@@ -180,6 +253,7 @@ TEST_F(Injection, EveryWrite) {
       {"EINTR", Action::fail, EINTR, false},
       {"EAGAIN, made non-blocking", Action::failNonBlocking, 0, false},
       {"short", Action::shorten, 0, false},
+      {"one byte short", Action::shortenByOne, 0, false},
       {"EAGAIN, blocking", Action::fail, EAGAIN, false},
       {"EIO", Action::fail, EIO, false},
       {"ENOSPC", Action::fail, ENOSPC, false},

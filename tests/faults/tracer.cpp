@@ -242,6 +242,8 @@ Outcome runTraced(const std::string& binary, const Plan& plan, int timeoutMs) {
           outcome.calls.back().faulted = true;
           if (f.action == Action::shorten) {
             regs.rdx = regs.rdx > 1 ? regs.rdx / 2 : 1;
+          } else if (f.action == Action::shortenByOne) {
+            regs.rdx = regs.rdx > 1 ? regs.rdx - 1 : 1;
           } else {
             if (f.action == Action::failNonBlocking) {
               const int end = ends[fd];

@@ -17,6 +17,7 @@ enum class Call { read, write, fcntl };
 enum class Action {
   fail,             // the call fails with `error` and does nothing
   shorten,          // a write takes only half of its bytes (at least one)
+  shortenByOne,     // a write takes all of its bytes but the last (at least one)
   failNonBlocking,  // O_NONBLOCK is set on the descriptor, as another process
                     // that shares it may do, and the call fails with EAGAIN
 };

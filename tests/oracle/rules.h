@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/oracle/exact.h"
+#include "tests/oracle/reads.h"
 
 namespace oracle {
 
@@ -582,26 +583,6 @@ inline std::string decimalText(double value) {
 // ---------------------------------------------------------------------------------------------
 // The line reader
 // ---------------------------------------------------------------------------------------------
-
-// What one read(2) of the stream's descriptor gives the C library, in the order a script lists
-// them. After the last one the input has ended.
-struct ReadResult {
-  enum class Kind {
-    data,         // these bytes (at least one)
-    interrupted,  // EINTR: a signal came first
-    wouldBlock,   // EAGAIN
-    error,        // a failed read with errno `error` (EIO, EISDIR, ...)
-    end,          // end of input (0)
-  };
-  Kind kind = Kind::end;
-  std::string bytes;
-  int error = 0;
-  // For EAGAIN: the descriptor had been made non-blocking (by another process that shares it),
-  // as against a blocking one whose receive timeout ran out.
-  bool nonBlocking = false;
-};
-
-using ReadScript = std::vector<ReadResult>;
 
 // A stream of the C library over a scripted descriptor: its buffer, its end-of-file and error
 // indicators, errno, and whether the descriptor is non-blocking now.

@@ -311,6 +311,8 @@ RunResult run(const RunOptions& o) {
   check(pipe2(err, O_CLOEXEC) == 0, "pipe");
   if (o.stderrFull) fillPipe(err[1]);
   if (o.stdinNonBlocking) setNonBlocking(in[0]);
+  // The program's standard input as an open file, kept to see its flag at the end.
+  const int stdinCopy = o.stdinNonBlocking ? fcntl(in[0], F_DUPFD_CLOEXEC, 3) : -1;
   if (o.stdoutNonBlocking) setNonBlocking(out[1]);
   if (o.stderrNonBlocking) setNonBlocking(err[1]);
   const auto start = std::chrono::steady_clock::now();
@@ -351,7 +353,12 @@ RunResult run(const RunOptions& o) {
       closeFd(fd);
   };
   bool holdOpen = o.keepStdinOpen || o.stdinTerminal;
-  if (pending.empty() && !holdOpen) closeFd(inFd);
+  // When the last chunk was written (milliseconds since start), -1 before.
+  int allWrittenAt = pending.empty() ? 0 : -1;
+  const auto closeDue = [&](int now) {
+    return allWrittenAt >= 0 && !holdOpen && now >= allWrittenAt + o.stdinEndDelayMs;
+  };
+  if (pending.empty() && closeDue(0)) closeFd(inFd);
 
   while (outFd >= 0 || errFd >= 0) {
     const int now = millisecondsSince(start);
@@ -365,6 +372,10 @@ RunResult run(const RunOptions& o) {
     if (pendingAt < pending.size() && !mayWrite) timeout = writeFrom - now;
     if (!mayRead && (timeout < 0 || o.readerDelayMs - now < timeout)) {
       timeout = o.readerDelayMs - now;
+    }
+    const int closeIn = allWrittenAt + o.stdinEndDelayMs - now;
+    if (inFd >= 0 && allWrittenAt >= 0 && !holdOpen && (timeout < 0 || closeIn < timeout)) {
+      timeout = closeIn < 0 ? 0 : closeIn;
     }
     pollfd fds[3] = {{inFd, static_cast<short>(mayWrite ? POLLOUT : 0), 0},
                      {mayRead ? outFd : -1, POLLIN, 0},
@@ -429,7 +440,11 @@ RunResult run(const RunOptions& o) {
       pendingAt = 0;
       holdOpen = false;
     }
-    if (inFd >= 0 && pendingAt == pending.size() && !holdOpen) closeFd(inFd);
+    if (inFd >= 0 && pendingAt == pending.size()) {
+      const int later = millisecondsSince(start);
+      if (allWrittenAt < 0) allWrittenAt = later;
+      if (closeDue(later)) closeFd(inFd);
+    }
     if (inFd < 0) releaseProgramEnds();  // else the program's output would never end
   }
   closeFd(inFd);
@@ -437,6 +452,10 @@ RunResult run(const RunOptions& o) {
   rusage usage{};
   check(wait4(pid, &result.status, 0, &usage) == pid, "wait4");
   result.maxRssKiB = usage.ru_maxrss;
+  if (stdinCopy >= 0) {
+    result.stdinLeftNonBlocking = (fcntl(stdinCopy, F_GETFL) & O_NONBLOCK) != 0;
+    close(stdinCopy);
+  }
   dropEmulatorLine(result.err, result.status);
   return result;
 }

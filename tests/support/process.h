@@ -56,6 +56,9 @@ struct RunOptions {
   // Keep standard input open after the input was written (the program then
   // waits for more), for tests that end the program by a signal.
   bool keepStdinOpen = false;
+  // Close standard input only this long after its last chunk was written,
+  // so that a program that reads on finds it empty and open first.
+  int stdinEndDelayMs = 0;
   // Send `signal` once standard output holds `signalWhen` this many times.
   int signal = 0;
   std::string signalWhen;
@@ -106,6 +109,10 @@ struct RunResult {
   std::size_t outBytes = 0;  // all bytes read from standard output
   int status = 0;            // as waitpid gives it
   long maxRssKiB = 0;
+  // With stdinNonBlocking: whether the program's standard input was still
+  // non-blocking when it had ended (the flag belongs to the open file, which
+  // other programs share).
+  bool stdinLeftNonBlocking = false;
   bool exited(int code) const;
   bool killedBy(int signal) const;
   // Whether the program never ran under a limit of its memory, all before

@@ -25,6 +25,7 @@ namespace {
 using testing_support::takeRaised;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 const char* const kRange = "Parsed integer outside of valid range";
@@ -185,6 +186,11 @@ TEST(ParseFloat, Accepted) {
       {"-1e-1000", -0.0},
       {"-0e1000", 0.0},
       {"-0e-400", -0.0},
+      // At the edges of 999 a zero mantissa keeps its sign.
+      {"-0e999", -0.0},
+      {"-0e-999", -0.0},
+      {"-0.0e-998", -0.0},
+      {"-0e-1000", 0.0},
       {"-.e400", 0.0},
       // Only the zeros that open a fraction: they are digits of the
       // conversion text, so the slow path keeps the sign; with no digit at
@@ -198,6 +204,8 @@ TEST(ParseFloat, Accepted) {
       {"-.0e-2000", 0.0},
       {"-.0e-5", -0.0},   // fast path
       {"-.0e-22", -0.0},  // effective exponent -23: slow path
+      {"-.e-22", -0.0},   // no digit: the fast path's edge
+      {"-.e-23", 0.0},    // no digit, slow path
       {"-.0e999", -0.0},
       {"-.0e-999", 0.0},  // effective exponent -1000: beyond 999
       {"-.e37", -0.0},    // no digit: fast path up to 22 + 15
@@ -300,7 +308,6 @@ TEST(PrefixForms, CountsAndValues) {
 // scan. Each row holds for the product's prefix forms and scanners and for
 // the model's alike.
 TEST(PrefixForms, RowsThatTellAMutantFromTheRules) {
-  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   constexpr std::int64_t kUnchanged = 4242;
   constexpr double kUnchangedDecimal = 0.25;
   const struct {
@@ -381,25 +388,42 @@ TEST(PrefixForms, RowsThatTellAMutantFromTheRules) {
   }
 }
 
+// The run ends before characters that would continue the number: a letter
+// past its end does not unmake a word, a sign or a marker at its end is not
+// followed by what lies beyond it, and the zeros of a fraction past its end
+// are not read.
 TEST(ParseFloat, ScannersStayInsideTheirRun) {
-  // The run ends before characters that would continue the number.
-  double d = 0;
-  EXPECT_EQ(console::parseBiggestFloat(std::string_view("1e5", 2), d), 1);
-  EXPECT_EQ(console::parseBiggestFloat(std::string_view("-", 1), d), 0);
-  EXPECT_EQ(console::parseBiggestFloat(std::string_view("nanx", 3), d), 3);
-  // A letter past the run's end does not unmake a word; a sign or a marker
-  // at the run's end is not followed by what lies beyond it.
-  EXPECT_EQ(console::parseBiggestFloat(std::string_view("infZ", 3), d), 3);
-  EXPECT_EQ(d, kInf);
-  EXPECT_EQ(console::parseBiggestFloat(std::string_view("+1", 1), d), 0);
-  EXPECT_EQ(console::parseBiggestFloat(std::string_view("1e+5", 3), d), 0);
-  EXPECT_EQ(console::parseBiggestFloat(std::string_view("2e+5", 2), d), 1);
-  EXPECT_EQ(d, 2.0);
-  std::int64_t i = 0;
-  EXPECT_EQ(console::rawParseInt(std::string_view("123", 2), i), 2);
-  EXPECT_EQ(i, 12);
-  EXPECT_EQ(console::rawParseInt(std::string_view("-1", 1), i), 0);
-  EXPECT_EQ(console::rawParseInt(std::string_view("+1", 1), i), 0);
+  constexpr double kUnchanged = 0.25;
+  const struct {
+    const char* text;
+    std::size_t run;
+    std::int64_t count;
+    double value;  // kUnchanged when the count is 0
+  } decimals[] = {
+      {"1e5", 2, 1, 1.0},   {"-", 1, 0, kUnchanged},  {"nanx", 3, 3, kNan},
+      {"infZ", 3, 3, kInf}, {"+1", 1, 0, kUnchanged}, {"1e+5", 3, 0, kUnchanged},
+      {"2e+5", 2, 1, 2.0},  {".05", 1, 1, 0.0},       {"-.05", 2, 2, -0.0},
+      {".0_05", 3, 3, 0.0}, {"0.05", 2, 2, 0.0},
+  };
+  for (const auto& row : decimals) {
+    double d = kUnchanged;
+    const std::string_view run(row.text, row.run);
+    EXPECT_EQ(console::parseBiggestFloat(run, d), row.count) << row.text << " " << row.run;
+    EXPECT_TRUE(sameDouble(d, row.value)) << row.text << " " << row.run << " gave " << d;
+  }
+  const struct {
+    const char* text;
+    std::size_t run;
+    std::int64_t count;
+    std::int64_t value;  // 4242 when the count is 0
+  } wholes[] = {{"123", 2, 2, 12}, {"-1", 1, 0, 4242}, {"+1", 1, 0, 4242}, {"1_2", 2, 2, 1}};
+  for (const auto& row : wholes) {
+    std::int64_t i = 4242;
+    const std::string_view run(row.text, row.run);
+    EXPECT_EQ(console::rawParseInt(run, i), row.count) << row.text << " " << row.run;
+    EXPECT_EQ(i, row.value) << row.text << " " << row.run;
+  }
+  EXPECT_FALSE(takeRaised());
 }
 
 // "1" and many zeros, or "0." and many threes: converted whole, whatever the

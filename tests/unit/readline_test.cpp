@@ -5,11 +5,19 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <thread>
+#endif
 
 #include "console/syncio.h"
+#include "tests/oracle/lines.h"
+#include "tests/oracle/rules.h"
 #ifdef __GLIBC__  // the scripted stream under the reader is a glibc cookie stream
-#include "tests/oracle/compare.h"
+#include "tests/support/compare.h"
 #endif
+#include "tests/support/random_lines.h"
 #include "unit/failure_capture.h"
 
 namespace {
@@ -204,6 +212,110 @@ TEST(ReadLine, ScriptedReads) {
                             });
     }
   }
+#endif
+}
+
+// Random streams (tests/support/random_lines.h) written into a pipe in
+// random pieces, with pauses between them, so that the reader's reads end
+// anywhere in a line and its windows; read through a FILE* of the pipe with
+// a text reused from call to call, as a caller does. The lines must be what
+// the reader's rule gives (tests/oracle/lines.h), and what the window model
+// gives (tests/oracle/rules.h).
+TEST(ReadLine, RandomStreamsInPiecesThroughAPipe) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX: a pipe written by a thread that pauses";
+#else
+  testing_support::RandomLines random{{31}};
+  constexpr int kStreams = 300;
+  std::size_t pieces = 0, bytes = 0, lines = 0;
+  int differences = 0;
+  for (int s = 0; s < kStreams; ++s) {
+    const std::size_t first = std::size_t{0} + (s % 3 == 1 ? 100 : 0) + (s % 3 == 2 ? 300 : 0);
+    const std::string input = random.stream(1 + random.below(8), first, 'a', false);
+    const std::vector<std::string> cut = random.pieces(input);
+    pieces += cut.size();
+    bytes += input.size();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    testing_support::SplitMix64 pauses{random.random.next()};
+    std::thread writer([&cut, &pauses, end = ends[1]] {
+      for (const std::string& piece : cut) {
+        for (std::size_t at = 0; at < piece.size();) {
+          const ssize_t n = write(end, piece.data() + at, piece.size() - at);
+          if (n <= 0) break;
+          at += static_cast<std::size_t>(n);
+        }
+        if (pauses.next() % 2 == 0) usleep(static_cast<useconds_t>(pauses.next() % 300));
+      }
+      close(end);
+    });
+    std::FILE* f = fdopen(ends[0], "r");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> got;
+    std::string line(first, 'x');
+    while (console::readLine(f, line))
+      got.push_back(line);
+    writer.join();
+    std::fclose(f);
+    EXPECT_FALSE(takeRaised());
+    lines += got.size();
+    const std::vector<std::string> rule = oracle::linesAsAReaderSeesThem(input);
+    const std::vector<std::string> windows = oracle::readAllLines(input, first);
+    if ((got != rule || windows != rule) && ++differences <= 10) {
+      ADD_FAILURE() << "stream " << s << " (" << input.size() << " bytes, first text " << first
+                    << "): " << got.size() << " lines, the rule " << rule.size()
+                    << ", the window model " << windows.size();
+    }
+  }
+  std::printf("%d streams, %zu pieces, %zu bytes, %zu lines: %d differences\n", kStreams, pieces,
+              bytes, lines, differences);
+  EXPECT_EQ(differences, 0);
+#endif
+}
+
+// Random streams as scripts of read results, one piece a read, with reads
+// that fail on purpose between the pieces (EINTR, EAGAIN of a descriptor made
+// non-blocking and of a blocking one, EIO), so that a failure comes part-way
+// through a line or a window: the product, the window model and the reader's
+// rule give the same lines and failures, call by call.
+TEST(ReadLine, RandomScriptsWithFailedReads) {
+#ifndef __GLIBC__
+  GTEST_SKIP() << "the scripted stream under the reader is glibc's (fopencookie)";
+#else
+  using Kind = oracle::ReadResult::Kind;
+  const oracle::ReadResult failures[] = {
+      {Kind::interrupted, "", 0, false},
+      {Kind::wouldBlock, "", 0, true},
+      {Kind::wouldBlock, "", 0, false},
+      {Kind::error, "", EIO, false},
+  };
+  testing_support::RandomLines random{{131}};
+  constexpr int kScripts = 10000;
+  std::size_t pieces = 0, failed = 0, bytes = 0;
+  int scripts = 0;
+  for (int s = 0; s < kScripts && !testing::Test::HasFailure(); ++s, ++scripts) {
+    const std::size_t first = s % 3 == 1 ? 100 : s % 3 == 2 ? 300 : 0;
+    const std::string input = random.stream(1 + random.below(6), first, 'a', false);
+    oracle::ReadScript script;
+    for (const std::string& piece : random.pieces(input)) {
+      while (random.below(4) == 0) {
+        script.push_back(failures[random.below(std::size(failures))]);
+        ++failed;
+      }
+      script.push_back({Kind::data, piece, 0, false});
+      ++pieces;
+    }
+    bytes += input.size();
+    oracle::compareScript(script, first,
+                          [](const char* what, std::string_view shown, const std::string& got,
+                             const std::string& wanted) {
+                            ADD_FAILURE() << what << " " << shown << ": product " << got
+                                          << ", wanted " << wanted;
+                          });
+  }
+  std::printf("%d scripts, %zu pieces, %zu failed reads, %zu bytes\n", scripts, pieces, failed,
+              bytes);
+  EXPECT_EQ(scripts, kScripts);
 #endif
 }
 

@@ -1,8 +1,12 @@
-// The product's parsers and line reader compared with the model of the rules
-// (rules.h): the counts, the values bit for bit (any NaN equal to any NaN),
-// the caller's number after a prefix form, the failure's kind, message and
-// raise site, and the lines. Every difference goes to a report function.
-// Shared by the fuzz targets and the exhaustive test of short texts.
+// The product's parsers and line reader compared with the models of their
+// rules: the step-by-step model (tests/oracle/rules.h) for the counts, the
+// values bit for bit (any NaN equal to any NaN), the caller's number after a
+// prefix form, the failure's kind, message and raise site, and the lines; the
+// grammars' tables of states (tests/oracle/grammar.h) for which texts are
+// accepted, the counts and the values; and the reader's rule without windows
+// (tests/oracle/lines.h) for the lines. Every difference goes to a report
+// function. Shared by the fuzz targets, the exhaustive test of short texts and
+// the unit tests of the line reader.
 #pragma once
 
 #include <fcntl.h>
@@ -24,6 +28,8 @@
 #include "console/strutils.h"
 #include "console/syncio.h"
 #include "failure/error.h"
+#include "tests/oracle/grammar.h"
+#include "tests/oracle/lines.h"
 #include "tests/oracle/rules.h"
 
 namespace oracle {
@@ -90,8 +96,34 @@ inline bool same(const std::optional<Failure>& a, const std::optional<Failure>& 
          a->file == b->file && a->line == b->line;
 }
 
-// Both whole-text parsers, both prefix forms and both scanners on `text`.
+// Whether `raised` is the ValueError of a whole-text parser that rejected `text`: its message is
+// `prefix` and the text.
+inline bool rejectedAs(const std::optional<Failure>& raised, std::string_view prefix,
+                       std::string_view text) {
+  if (!raised) return false;
+  const std::string_view m = raised->message;
+  return m.size() == prefix.size() + text.size() && m.substr(0, prefix.size()) == prefix &&
+         m.substr(prefix.size()) == text;
+}
+
+inline bool isRangeFailure(const std::optional<Failure>& raised) {
+  return raised && raised->message == "Parsed integer outside of valid range";
+}
+
+// What the grammar's table makes of a whole text, for reports.
+inline std::string described(const grammar::Whole& w) {
+  if (w.outOfRange) return "the range failure";
+  return w.accepted ? std::to_string(w.value) : "rejected";
+}
+inline std::string described(const grammar::Decimal& d) {
+  return d.accepted ? bits(d.value) : "rejected";
+}
+
+// Both whole-text parsers, both prefix forms and both scanners on `text`,
+// against the step-by-step model and the grammars' tables.
 inline void compareParsers(std::string_view text, Report differ) {
+  const grammar::Whole tableWhole = grammar::whole(text);
+  const grammar::Decimal tableDecimal = grammar::decimal(text);
   {  // parseInt, whole text
     const std::int64_t value = console::parseInt(text);
     const auto raised = takeFailure();
@@ -100,6 +132,13 @@ inline void compareParsers(std::string_view text, Report differ) {
       differ("parseInt", text, described(raised), described(want.failure));
     if (!raised && want.value && value != *want.value) {
       differ("parseInt value", text, std::to_string(value), std::to_string(*want.value));
+    }
+    const bool asTheTable = tableWhole.outOfRange ? isRangeFailure(raised)
+                            : tableWhole.accepted ? !raised && value == tableWhole.value
+                                                  : rejectedAs(raised, "invalid integer: ", text);
+    if (!asTheTable) {
+      differ("parseInt by the table", text, raised ? described(raised) : std::to_string(value),
+             described(tableWhole));
     }
   }
   {  // parseFloat, whole text
@@ -112,7 +151,29 @@ inline void compareParsers(std::string_view text, Report differ) {
     if (!raised && want.value && !sameValue(value, *want.value)) {
       differ("parseFloat value", text, bits(value), bits(*want.value));
     }
+    const bool asTheTable = tableDecimal.accepted ? !raised && sameValue(value, tableDecimal.value)
+                                                  : rejectedAs(raised, "invalid float: ", text);
+    if (!asTheTable) {
+      differ("parseFloat by the table", text, raised ? described(raised) : bits(value),
+             described(tableDecimal));
+    }
   }
+  // What a prefix form or a scanner must give by the tables: the count and the caller's number,
+  // which keeps its value (`unchanged`) when the count is 0; the texts only for a report.
+  const auto shownTableWhole = [&](std::int64_t unchanged) {
+    return tableWhole.outOfRange
+               ? std::string("the range failure")
+               : std::to_string(tableWhole.count) + " " +
+                     std::to_string(tableWhole.count != 0 ? tableWhole.value : unchanged);
+  };
+  const auto agreesWithTableDecimal = [&](std::int64_t count, double number, double unchanged) {
+    return count == static_cast<std::int64_t>(tableDecimal.count) &&
+           sameValue(number, tableDecimal.count != 0 ? tableDecimal.value : unchanged);
+  };
+  const auto shownTableDecimal = [&](double unchanged) {
+    return std::to_string(tableDecimal.count) + " " +
+           bits(tableDecimal.count != 0 ? tableDecimal.value : unchanged);
+  };
   {  // parseInt, prefix form: count, the caller's number, the range failure
     std::int64_t number = 4242;
     const std::int64_t count = console::parseInt(text, number);
@@ -124,16 +185,30 @@ inline void compareParsers(std::string_view text, Report differ) {
       differ("prefix parseInt", text, std::to_string(count) + " " + std::to_string(number),
              std::to_string(want.count) + " " + std::to_string(want.number));
     }
+    const bool asTheTable = tableWhole.outOfRange
+                                ? isRangeFailure(raised)
+                                : !raised && count == static_cast<std::int64_t>(tableWhole.count) &&
+                                      number == (tableWhole.count != 0 ? tableWhole.value : 4242);
+    if (!asTheTable) {
+      differ("prefix parseInt by the table", text,
+             raised ? described(raised) : std::to_string(count) + " " + std::to_string(number),
+             shownTableWhole(4242));
+    }
   }
   {  // parseFloat, prefix form
     double number = 0.25;
     const std::int64_t count = console::parseFloat(text, number);
     const auto raised = takeFailure();
     const DecimalPrefix want = parseFloatPrefix(text, 0.25);
+    const auto got = [&] {
+      return raised ? described(raised) : std::to_string(count) + " " + bits(number);
+    };
     if (raised || count != want.count || !sameValue(number, want.number)) {
-      differ("prefix parseFloat", text,
-             raised ? described(raised) : std::to_string(count) + " " + bits(number),
+      differ("prefix parseFloat", text, got(),
              std::to_string(want.count) + " " + bits(want.number));
+    }
+    if (raised || !agreesWithTableDecimal(count, number, 0.25)) {
+      differ("prefix parseFloat by the table", text, got(), shownTableDecimal(0.25));
     }
   }
   {  // the whole-number scanner
@@ -141,13 +216,21 @@ inline void compareParsers(std::string_view text, Report differ) {
     const std::int64_t count = console::rawParseInt(text, number);
     const bool raised = takeFailure().has_value();
     const WholeScan want = scanWhole(text);
+    const auto got = [&] {
+      return raised ? std::string("the range failure")
+                    : std::to_string(count) + " " + std::to_string(count != 0 ? number : 4242);
+    };
     if (raised != want.outOfRange || (!raised && count != want.count) ||
         (!raised && count != 0 && number != want.value)) {
-      differ("rawParseInt", text,
-             raised ? "range failure" : std::to_string(count) + " " + std::to_string(number),
-             want.outOfRange ? "range failure"
+      differ("rawParseInt", text, got(),
+             want.outOfRange ? "the range failure"
                              : std::to_string(want.count) + " " + std::to_string(want.value));
     }
+    const bool asTheTable = tableWhole.outOfRange
+                                ? raised
+                                : !raised && count == static_cast<std::int64_t>(tableWhole.count) &&
+                                      (count == 0 || number == tableWhole.value);
+    if (!asTheTable) differ("rawParseInt by the table", text, got(), shownTableWhole(4242));
   }
   {  // the decimal scanner: its number is written only with a count
     double number = 0.25;
@@ -155,10 +238,14 @@ inline void compareParsers(std::string_view text, Report differ) {
     const bool raised = takeFailure().has_value();
     const DecimalScan want = scanDecimal(text);
     const double wantNumber = want.count != 0 ? want.value : 0.25;
+    const auto got = [&] {
+      return raised ? std::string("a failure") : std::to_string(count) + " " + bits(number);
+    };
     if (raised || count != want.count || !sameValue(number, wantNumber)) {
-      differ("parseBiggestFloat", text,
-             raised ? "a failure" : std::to_string(count) + " " + bits(number),
-             std::to_string(want.count) + " " + bits(wantNumber));
+      differ("parseBiggestFloat", text, got(), std::to_string(want.count) + " " + bits(wantNumber));
+    }
+    if (raised || !agreesWithTableDecimal(count, number, 0.25)) {
+      differ("parseBiggestFloat by the table", text, got(), shownTableDecimal(0.25));
     }
     // The model's values do not depend on this machine's floating point. Its fast path's
     // operations, run here in plain doubles, tell whether the machine rounds otherwise than
@@ -194,18 +281,25 @@ inline std::vector<std::string> productLines(const std::string& input, std::size
   return lines;
 }
 
-// The lines `got` that the product read from `input` against those the rules
-// give, the text handed to the reader starting with `firstLength` bytes.
+// Lines or results as text, for reports.
+inline std::string shownLines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines)
+    all += shown(l) + " ";
+  return all;
+}
+
+// The lines `got` that the product read from `input` against those the window
+// model and the reader's rule give, the text handed to the reader starting
+// with `firstLength` bytes.
 inline void compareLines(const std::string& input, const std::vector<std::string>& got,
                          std::size_t firstLength, Report differ) {
   const std::vector<std::string> want = readAllLines(input, firstLength);
-  if (got == want) return;
-  std::string g, w;
-  for (const auto& l : got)
-    g += shown(l) + " ";
-  for (const auto& l : want)
-    w += shown(l) + " ";
-  differ("readLine", input, g, w);
+  if (got != want) differ("readLine", input, shownLines(got), shownLines(want));
+  const std::vector<std::string> byTheRule = linesAsAReaderSeesThem(input);
+  if (got != byTheRule) {
+    differ("readLine by the reader's rule", input, shownLines(got), shownLines(byTheRule));
+  }
 }
 
 // A descriptor whose open file the scripted stream below stands for: only its O_NONBLOCK flag
@@ -327,8 +421,9 @@ inline std::string shownScript(const ReadScript& script) {
   return out;
 }
 
-// The product's line reader on a scripted stream against the rules: lines, failures and their
-// errnos, call by call. Gives the product's results.
+// The product's line reader on a scripted stream against the window model
+// and the reader's rule: lines, failures and their errnos, call by call.
+// Gives the product's results.
 inline std::vector<std::string> compareScript(const ReadScript& script, std::size_t firstLength,
                                               Report differ) {
   std::size_t calls = script.size() + 2;  // one line a byte at most, one failure a result
@@ -336,13 +431,14 @@ inline std::vector<std::string> compareScript(const ReadScript& script, std::siz
     calls += r.bytes.size();
   const std::vector<std::string> got = productResults(script, firstLength, calls);
   const std::vector<std::string> want = readAllResults(script, firstLength, calls);
-  if (got == want) return got;
-  std::string g, w;
-  for (const auto& l : got)
-    g += shown(l) + " ";
-  for (const auto& l : want)
-    w += shown(l) + " ";
-  differ("readLine on a script", shownScript(script), g, w);
+  if (got != want) {
+    differ("readLine on a script", shownScript(script), shownLines(got), shownLines(want));
+  }
+  const std::vector<std::string> byTheRule = linesAsAReaderSeesThem(script);
+  if (got != byTheRule) {
+    differ("readLine on a script by the reader's rule", shownScript(script), shownLines(got),
+           shownLines(byTheRule));
+  }
   return got;
 }
 
