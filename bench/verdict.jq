@@ -4,14 +4,32 @@
 # in each round of hyperfine (both programs timed one after the other) and
 # each run of the memory script; of the micro-benchmarks, whose repetitions
 # Google Benchmark interleaves at random, the k-th fastest repetition of one
-# is set against the k-th fastest of the other. Held when the max is within the target; missed when the
-# min is beyond it on a quiet machine; otherwise undecided. A row whose target is
+# is set against the k-th fastest of the other. A timed row is judged by its
+# median ratio's 95% confidence interval, which needs no assumption about
+# how times spread: the k-th lowest and k-th highest ratio, k the largest
+# rank below which fewer than 2.5% of the rounds fall by chance (binomially:
+# the 2nd and 9th of 10 rounds, the 6th and 15th of 20); one round at the
+# machine's other pace then moves neither end. A counted row (memory,
+# instructions) is judged by every run. Held when the interval (or every
+# run) is within the target; missed when it is all beyond it, on a quiet
+# machine; otherwise undecided. A row whose target is
 # wattcost's own figure (the instructions of a rejected answer) judges that
 # figure, not the ratio. On a busy machine
 # (a load average above a quarter of the CPUs, at the start or the end) a
 # whole spread beyond its target is undecided too: there the load, not the
 # program, may have moved it. Status 1 when a target is missed.
 
+# The ends of the median's 95% confidence interval among the sorted values,
+# from the order statistics: the k-th from each end, k the count of ranks
+# whose binomial (n, 1/2) probabilities add up to at most 2.5%; with fewer
+# than 6 values, the lowest and the highest.
+def medianInterval:
+  sort as $v | ($v | length) as $n
+  | (reduce range(0; $n) as $i ({k: 0, sum: 0, c: 1};
+       (.sum + .c / pow(2; $n)) as $sum
+       | (if $sum <= 0.025 and .k == $i then .k = $i + 1 else . end)
+       | .sum = $sum | .c = .c * ($n - $i) / ($i + 1))).k as $k
+  | if $k == 0 then [$v[0], $v[-1]] else [$v[$k - 1], $v[$n - $k]] end;
 def median: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
 def fixed($digits):
   (. * pow(10; $digits) | round) as $n
@@ -81,20 +99,23 @@ reduce inputs as $doc ({micro: [], memory: [], instructions: [], startup: [], re
         | (if .own then .pairs | map(.ours) else $ratios end) as $judged
         | . + {ours: (.pairs | map(.ours) | median), theirs: (.pairs | map(.theirs) | median),
                low: ($ratios | min), mid: ($ratios | median), high: ($ratios | max), count: ($ratios | length)}
+        | (if .counted then [($judged | min), ($judged | max)] else $judged | medianInterval end) as $range
+        | .interval = $range
         | .verdict = (if .target == null then "-"
-                      elif ($judged | max) <= .target then "held"
-                      elif ($judged | min) > .target and (.counted == true or ($busy | not)) then "MISSED"
-                      elif ($judged | min) > .target then "undecided, busy"
+                      elif $range[1] <= .target then "held"
+                      elif $range[0] > .target and (.counted == true or ($busy | not)) then "MISSED"
+                      elif $range[0] > .target then "undecided, busy"
                       else "undecided" end))
   | . as $rows
   | ($rows | map(select(.verdict == "MISSED")) | length) as $missed
   | "load average \($loadStart) at the start, \($loadEnd) at the end, on \($cpus) CPUs"
       + (if $busy then " (busy: no time is called missed)" else "" end),
     "",
-    "| pair: wattcost / reference (median figures)          |      wattcost |     reference | n  |    min | median |    max | target  | verdict         |",
-    "|------------------------------------------------------|---------------|---------------|----|--------|--------|--------|---------|-----------------|",
+    "| pair: wattcost / reference (median figures)          |      wattcost |     reference | n  |    min | median |    max | judged on     | target  | verdict         |",
+    "|------------------------------------------------------|---------------|---------------|----|--------|--------|--------|---------------|---------|-----------------|",
     ($rows[] | "| \(.name | left(52)) | \("\(.ours | figure) \(.unit)" | right(13)) | \("\(.theirs | figure) \(.unit)" | right(13)) "
                + "| \(.count | left(2)) | \(.low | fixed(3) | right(6)) | \(.mid | fixed(3) | right(6)) | \(.high | fixed(3) | right(6)) "
+               + "| \(if .target == null then "" elif .own then "\(.interval[1] | figure) \(.unit)" else "\(.interval[0] | fixed(3))-\(.interval[1] | fixed(3))" end | left(13)) "
                + "| \(if .own then "<= \(.target)" elif .target then "<= \(.target | fixed(2))" else "" end | left(7)) | \(.verdict | left(15)) |"),
     "",
     "Why these targets:",
