@@ -11,6 +11,7 @@
 #include "failure/error.h"
 #include "failure/fatal.h"
 #include "failure/report.h"
+#include "unit/allocations.h"
 #include "unit/failure_capture.h"
 
 namespace {
@@ -106,6 +107,46 @@ TEST(Raising, EachRejectionFillsTheDiscardedObjectExactly) {
   ASSERT_NE(eof.predecessor, nullptr);
   EXPECT_EQ(eof.predecessor->message, "invalid integer: 1.5");
   takeRaised();
+}
+
+// A validated reader that rejects the same answer again and again: after the
+// first rejection, the raise, the handler and the next raise allocate
+// nothing, however many rejections follow.
+TEST(Raising, RepeatedRejectionsAllocateNothing) {
+  constexpr int kRejections = 1000;
+  (void)console::parseInt("no");
+  ASSERT_TRUE(failure::take(failure::Kind::ValueError));
+  failure::finishHandler();
+  const std::size_t before = testing_support::allocationsSoFar();
+  for (int i = 0; i < kRejections; ++i) {
+    (void)console::parseInt("no");
+    ASSERT_TRUE(failure::take(failure::Kind::ValueError));
+    failure::finishHandler();
+  }
+  EXPECT_EQ(testing_support::allocationsSoFar() - before, 0u)
+      << "allocations in " << kRejections << " rejections";
+  console::raiseEOF();
+  takeRaised();
+}
+
+// A raise whose message is the discarded object's own message, or part of
+// it, as a caller that kept the text of the last failure would raise it
+// again: the new message holds those bytes, also where it must grow (and
+// the old bytes move) to take the detail.
+TEST(Raising, AMessageFromTheDiscardedObjectItself) {
+  const std::string longer(40, 'x');
+  for (const std::size_t cut : {std::size_t{0}, std::size_t{20}}) {
+    failure::raiseWithMessage(failure::Kind::ValueError, "invalid integer: ", longer, "parseInt",
+                              "strutils", 1137);
+    ASSERT_TRUE(failure::take(failure::Kind::ValueError));
+    failure::finishHandler();
+    const std::string& last = failure::state.spare->message;
+    const std::string expected = last.substr(cut) + std::string(200, 'y');
+    failure::raiseWithMessage(failure::Kind::IOError, std::string_view(last).substr(cut),
+                              std::string(200, 'y'), "raiseEIO", "syncio", 155);
+    EXPECT_EQ(failure::currException()->message, expected) << "from byte " << cut;
+    takeRaised();
+  }
 }
 
 // A caller that misses its propagating() test, or a handler that finishes
