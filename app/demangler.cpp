@@ -5,14 +5,15 @@
 // although nothing of this program reaches std::terminate: its failures are
 // error objects, and a refused allocation stops in the new-handler. A static
 // link takes a symbol from an archive only when nothing before it defines
-// it, so this definition keeps the library's out. Its answer, status -1 (an
-// allocation failed), is one the interface allows for any name: the handler
-// would show the mangled name. Only in a static program (app/CMakeLists.txt):
+// it, so this definition keeps the library's out. Its answer, status -2 (not
+// a name it can demangle), is one the interface allows for any name, and
+// the one after which a caller shows the name as it is, as the handler
+// would. Only in a static program (app/CMakeLists.txt):
 // in a dynamic one it would stand in for the shared library's everywhere in
 // the process. `Footprint.NoDemangler` fails if the demangler comes back.
 #include <cstddef>
 
 extern "C" char* __cxa_demangle(const char*, char*, std::size_t*, int* status) {
-  if (status != nullptr) *status = -1;
+  if (status != nullptr) *status = -2;
   return nullptr;
 }
