@@ -43,6 +43,16 @@ if(NOT entries STREQUAL expected)
   list(JOIN expected "\n  " expected)
   message(FATAL_ERROR "${name} holds\n  ${entries}\nnot\n  ${expected}")
 endif()
+# No builder's account in it: GNU tar shows a recorded name, and otherwise the
+# numbers, which must be 0.
+find_program(TAR tar REQUIRED)
+execute_process(COMMAND ${TAR} -tvf ${ARCHIVE} OUTPUT_VARIABLE owners RESULT_VARIABLE status)
+string(REGEX MATCHALL "[^\n]+" owners "${owners}")
+list(TRANSFORM owners REPLACE "^[^ ]+ +([^ ]+) .*$" "\\1")
+list(REMOVE_DUPLICATES owners)
+if(NOT status EQUAL 0 OR NOT owners STREQUAL "0/0")
+  message(FATAL_ERROR "${name} records owners '${owners}', not 0/0 alone (${status})")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ARCHIVE} WORKING_DIRECTORY ${SCRATCH}/unpacked
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -55,7 +65,8 @@ foreach(file wattcost wattcost.1 README.md LICENSE)
   endif()
 endforeach()
 list(LENGTH entries count)
-message(STATUS "${name}: ${count} files, their modes as they should be, dated ${DATE}")
+message(STATUS "${name}: ${count} files, their modes as they should be, dated ${DATE}, "
+               "owned by 0/0")
 
 set(program ${SCRATCH}/unpacked/${folder}/wattcost)
 find_program(READELF readelf REQUIRED)
