@@ -38,7 +38,8 @@ endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_OPTIONS=nocheck
                         dpkg-buildpackage -b -us -uc -Pnocheck --jobs=${jobs}
                 WORKING_DIRECTORY ${WORK}/wattcost OUTPUT_FILE ${WORK}/build.log
-                ERROR_FILE ${WORK}/build.log RESULT_VARIABLE status)
+                ERROR_FILE ${WORK}/build.log RESULT_VARIABLE status
+                TIMEOUT 1800)  # seconds: a build of well under one, on 2 processors
 if(NOT status EQUAL 0 OR NOT EXISTS ${PACKAGE})
   file(STRINGS ${WORK}/build.log lines)
   list(LENGTH lines count)
