@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool failures = false;
   const oracle::ReadScript script = scriptOf(data + 1, size - 1, failures);
   const std::vector<std::string> lines =
-      oracle::compareScript(script, firstWindow, oracle::abortOnDifference);
+      testing_support::compareScript(script, firstWindow, testing_support::abortOnDifference);
   if (failure::propagating()) std::abort();
   if (!failures) {
     std::string bytes;
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bytes += r.bytes;
     if (lines != splitLines(bytes)) {
       std::fprintf(stderr, "line reader and splitter disagree on %s\n",
-                   oracle::shownScript(script).c_str());
+                   testing_support::shownScript(script).c_str());
       std::abort();
     }
   }

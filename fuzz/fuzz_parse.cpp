@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  oracle::compareParsers(text, oracle::abortOnDifference);
+  testing_support::compareParsers(text, testing_support::abortOnDifference);
   checkWhole(text);
   checkDecimal(text);
   // Every cut of a short input, as a scanner meets a text whose number ends
@@ -239,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::int64_t whole = 0;
       double decimal = 0;
       const std::string_view run = text.substr(0, n);
-      if (size <= 24) oracle::compareParsers(run, oracle::abortOnDifference);
+      if (size <= 24) testing_support::compareParsers(run, testing_support::abortOnDifference);
       const std::int64_t wholeCount = console::parseInt(run, whole);
       tookValueError();
       const std::int64_t decimalCount = console::parseFloat(run, decimal);

@@ -329,6 +329,10 @@ TEST(Streams, RandomStreamsInPiecesWithPauses) {
   }
   std::printf("%d streams, %zu pieces, %zu bytes, %zu dialogues completed\n", streams, pieces,
               bytes, completed);
+  // Both ends of the dialogue are among the streams, and they came in pieces.
+  EXPECT_GT(completed, 0u);
+  EXPECT_LT(completed, static_cast<std::size_t>(streams));
+  EXPECT_GT(pieces, static_cast<std::size_t>(2 * streams));
 }
 
 // With both standard output and standard error closed nothing can be told,

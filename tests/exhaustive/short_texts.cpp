@@ -46,8 +46,8 @@ int differences = 0;
 void differ(const char* what, std::string_view text, const std::string& got,
             const std::string& wanted) {
   if (++differences <= 20) {
-    std::printf("%s of %s: product %s, rules %s\n", what, oracle::shown(text).c_str(), got.c_str(),
-                wanted.c_str());
+    std::printf("%s of %s: product %s, rules %s\n", what, testing_support::shown(text).c_str(),
+                got.c_str(), wanted.c_str());
   }
 }
 
@@ -64,7 +64,7 @@ std::uint64_t checkTexts(std::size_t length, unsigned job, unsigned jobs) {
       text[i] = kAlphabet[rest % kLetters];
       rest /= kLetters;
     }
-    oracle::compareParsers(text, differ);
+    testing_support::compareParsers(text, differ);
     ++checked;
   }
   return checked;
@@ -87,7 +87,8 @@ std::uint64_t checkLines(unsigned job, unsigned jobs) {
         for (std::size_t i = 0, rest = t; i < tailLength; ++i, rest >>= 2)
           input += kTail[rest & 3];
         for (const std::size_t first : {0, 100})
-          oracle::compareLines(input, oracle::productLines(input, first), first, differ);
+          testing_support::compareLines(input, testing_support::productLines(input, first), first,
+                                        differ);
         ++checked;
       }
     }

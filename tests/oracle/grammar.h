@@ -195,8 +195,8 @@ inline constexpr std::int64_t kExponentCap = 1'000'000'000'000'000;
 //  - "nan" is a quiet NaN whatever the sign, "inf" the sign's infinity;
 //  - a number is the double nearest to its digits, read as one whole number, times ten to the
 //    written exponent less the number of digits after the point, ties to even (exact.h). Beyond
-//    an effective exponent of 999 too, when a digit is not zero (the mend of the rule that gave
-//    zero or infinity there);
+//    an effective exponent of 999 too, when a digit is not zero (there, too, the nearest double,
+//    not a zero or an infinity for the exponent alone);
 //  - a number whose digits are all zeros, or that has none: +0.0 beyond an effective exponent of
 //    999 ("when every mantissa digit is zero, or there is none, the value is +0.0 whatever the
 //    sign"); within it, the zero of the sign ("the mantissa converted to double, times sign" on

@@ -32,7 +32,11 @@
 #include "tests/oracle/lines.h"
 #include "tests/oracle/rules.h"
 
-namespace oracle {
+// The comparer calls the product, so it is no model: its names are the test
+// support's, and the models' are at hand in it.
+namespace testing_support {
+
+using namespace oracle;
 
 // What was compared, the text, the product's outcome and the rules'.
 using Report = void (*)(const char* what, std::string_view text, const std::string& got,
@@ -450,4 +454,4 @@ inline void abortOnDifference(const char* what, std::string_view text, const std
   std::abort();
 }
 
-}  // namespace oracle
+}  // namespace testing_support

@@ -202,14 +202,14 @@ TEST(ReadLine, ScriptedReads) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(oracle::readAllResults(c.script, 0, 10), c.results) << "the model, " << c.name;
-    EXPECT_EQ(oracle::productResults(c.script, 0, 10), c.results) << c.name;
+    EXPECT_EQ(testing_support::productResults(c.script, 0, 10), c.results) << c.name;
     for (const std::size_t first : {0, 90, 300}) {
-      oracle::compareScript(c.script, first,
-                            [](const char* what, std::string_view script, const std::string& got,
-                               const std::string& wanted) {
-                              ADD_FAILURE() << what << " " << script << ": product " << got
-                                            << ", rules " << wanted;
-                            });
+      testing_support::compareScript(c.script, first,
+                                     [](const char* what, std::string_view script,
+                                        const std::string& got, const std::string& wanted) {
+                                       ADD_FAILURE() << what << " " << script << ": product " << got
+                                                     << ", rules " << wanted;
+                                     });
     }
   }
 #endif
@@ -306,12 +306,12 @@ TEST(ReadLine, RandomScriptsWithFailedReads) {
       ++pieces;
     }
     bytes += input.size();
-    oracle::compareScript(script, first,
-                          [](const char* what, std::string_view shown, const std::string& got,
-                             const std::string& wanted) {
-                            ADD_FAILURE() << what << " " << shown << ": product " << got
-                                          << ", wanted " << wanted;
-                          });
+    testing_support::compareScript(script, first,
+                                   [](const char* what, std::string_view shown,
+                                      const std::string& got, const std::string& wanted) {
+                                     ADD_FAILURE() << what << " " << shown << ": product " << got
+                                                   << ", wanted " << wanted;
+                                   });
   }
   std::printf("%d scripts, %zu pieces, %zu failed reads, %zu bytes\n", scripts, pieces, failed,
               bytes);
