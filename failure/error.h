@@ -145,15 +145,6 @@ inline void raiseExceptionEx(std::unique_ptr<Error> error, std::string_view proc
   raiseExceptionAux(std::move(error));
 }
 
-// `text` becomes `message` followed by `detail`, either of which lies in
-// `text` itself: built apart first. Never needed by the program's own
-// raises, and kept out of their inlined code.
-[[gnu::noinline, gnu::cold]] inline void refillFromItself(std::string& text,
-                                                          std::string_view message,
-                                                          std::string_view detail) {
-  text = std::string(message).append(detail);
-}
-
 // Raises a new failure of `kind` at a named site, its message `message`
 // followed by `detail`: what newError, filling the message and
 // raiseExceptionEx do, but in the storage of the object that the last handler
@@ -175,24 +166,26 @@ inline void raiseExceptionEx(std::unique_ptr<Error> error, std::string_view proc
   error.kind = kind;
   error.kindName = kindName(kind);
   // The message's bytes go where the last message's were; its length
-  // changes only when the new one's differs. A message or detail that lies
-  // in those bytes themselves (the last message, raised again) is copied
-  // first: the resize may move them, and the copy would overlap.
+  // changes only when the new one's differs. So neither `message` nor
+  // `detail` may lie in those bytes (the last message, raised again): the
+  // resize may move them, and the copy would overlap. No raise of the
+  // program's does; a debug build stops one that would.
   std::string& text = error.message;
-  const auto within = [&text](std::string_view piece) {
-    const std::less<const char*> before;
-    return !piece.empty() && !before(piece.data(), text.data()) &&
-           before(piece.data(), text.data() + text.size());
-  };
-  if (within(message) || within(detail)) {
-    refillFromItself(text, message, detail);
-  } else {
-    if (const std::size_t length = message.size() + detail.size(); text.size() != length) {
-      text.resize(length);
+  if (kGuarded) {
+    const auto within = [&text](std::string_view piece) {
+      const std::less<const char*> before;
+      return !piece.empty() && !before(piece.data(), text.data()) &&
+             before(piece.data(), text.data() + text.size());
+    };
+    if (within(message) || within(detail)) {
+      guardFailed("a message raised from the discarded object's own", file, line);
     }
-    message.copy(text.data(), message.size());
-    detail.copy(text.data() + message.size(), detail.size());
   }
+  if (const std::size_t length = message.size() + detail.size(); text.size() != length) {
+    text.resize(length);
+  }
+  message.copy(text.data(), message.size());
+  detail.copy(text.data() + message.size(), detail.size());
   const RaiseSite site{procedure, line, file};
   if (error.trace.size() == 1) {
     error.trace.front() = site;

@@ -129,26 +129,6 @@ TEST(Raising, RepeatedRejectionsAllocateNothing) {
   takeRaised();
 }
 
-// A raise whose message is the discarded object's own message, or part of
-// it, as a caller that kept the text of the last failure would raise it
-// again: the new message holds those bytes, also where it must grow (and
-// the old bytes move) to take the detail.
-TEST(Raising, AMessageFromTheDiscardedObjectItself) {
-  const std::string longer(40, 'x');
-  for (const std::size_t cut : {std::size_t{0}, std::size_t{20}}) {
-    failure::raiseWithMessage(failure::Kind::ValueError, "invalid integer: ", longer, "parseInt",
-                              "strutils", 1137);
-    ASSERT_TRUE(failure::take(failure::Kind::ValueError));
-    failure::finishHandler();
-    const std::string& last = failure::state.spare->message;
-    const std::string expected = last.substr(cut) + std::string(200, 'y');
-    failure::raiseWithMessage(failure::Kind::IOError, std::string_view(last).substr(cut),
-                              std::string(200, 'y'), "raiseEIO", "syncio", 155);
-    EXPECT_EQ(failure::currException()->message, expected) << "from byte " << cut;
-    takeRaised();
-  }
-}
-
 // A caller that misses its propagating() test, or a handler that finishes
 // twice, stops a debug build at once with a message that names the site.
 TEST(Guards, BrokenRulesOfTheFailureStateStopTheProgram) {
@@ -171,6 +151,18 @@ TEST(Guards, BrokenRulesOfTheFailureStateStopTheProgram) {
       },
       "^wattcost: internal fault: raise at [^\n]*failure_test\\.cpp\\([0-9]+\\) while "
       "OverflowDefect is still propagating from fatal\\(53\\) sysFatal\n");
+  // A message from the discarded object's own bytes, which the raise
+  // overwrites as it copies.
+  EXPECT_DEATH(
+      {
+        (void)console::parseInt("no");
+        if (failure::take(failure::Kind::ValueError)) failure::finishHandler();
+        const std::string& last = failure::state.spare->message;
+        failure::raiseWithMessage(failure::Kind::IOError, std::string_view(last).substr(8),
+                                  std::string(100, 'y'), "raiseEIO", "syncio", 155);
+      },
+      "^wattcost: internal fault: a message raised from the discarded object's own at "
+      "syncio\\(155\\)\n");
   EXPECT_DEATH(failure::finishHandler(),
                "^wattcost: internal fault: handler finished with no current failure at "
                "[^\n]*failure_test\\.cpp\\([0-9]+\\)\n");
