@@ -1,6 +1,7 @@
 // The unit suites' operator new: malloc's, counted, so that a test can tell
 // that a step of the program allocates nothing. The sized, aligned and
-// array forms of the standard library all come here or to malloc alike.
+// array forms of the standard library all come here or to malloc alike;
+// tests/support/delete_by_free.cpp gives the blocks back.
 #include "unit/allocations.h"
 
 #include <atomic>
@@ -32,16 +33,4 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) {
   return counted(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
 }
