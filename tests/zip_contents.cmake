@@ -5,7 +5,6 @@
 # and no entry records its builder's account or more times than its date.
 # The zip is unpacked from inside SCRATCH: a path relative to where the
 # script was started would not be found there.
-cmake_policy(VERSION 3.25)  # while(TRUE), hexadecimal numbers in math()
 get_filename_component(ZIP "${ZIP}" ABSOLUTE)
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
@@ -15,50 +14,19 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${ZIP} did not unpack: ${status}")
 endif()
 # No extra field in any entry, local or central: no builder's user and group
-# (Info-ZIP's "ux" field), no access or creation time ("UT"). The headers
-# are read one after another from the start, each by its lengths.
-file(READ ${ZIP} bytes HEX)
-string(LENGTH "${bytes}" end)
-function(number at size out)  # little-endian, `size` bytes at byte `at`
-  set(value "")
-  foreach(i RANGE 1 ${size})
-    math(EXPR from "2 * (${at} + ${size} - ${i})")
-    string(SUBSTRING "${bytes}" ${from} 2 byte)
-    string(APPEND value ${byte})
-  endforeach()
-  math(EXPR value "0x${value}")
-  set(${out} ${value} PARENT_SCOPE)
-endfunction()
-set(at 0)
-set(entries 0)
-while(TRUE)
-  math(EXPR from "2 * ${at}")
-  string(SUBSTRING "${bytes}" ${from} 8 signature)
-  if(signature STREQUAL "504b0304")  # a file's local header, then its data
-    number(${at}+18 4 data)
-    number(${at}+26 2 name)
-    number(${at}+28 2 extra)
-    math(EXPR next "${at} + 30 + ${name} + ${extra} + ${data}")
-  elseif(signature STREQUAL "504b0102")  # its entry in the central directory
-    number(${at}+28 2 name)
-    number(${at}+30 2 extra)
-    number(${at}+32 2 comment)
-    math(EXPR next "${at} + 46 + ${name} + ${extra} + ${comment}")
-    math(EXPR entries "${entries} + 1")
-  elseif(signature STREQUAL "504b0506")  # the end of the central directory
-    break()
-  else()
-    message(FATAL_ERROR "${ZIP}: no zip header at byte ${at} ('${signature}')")
-  endif()
-  if(NOT extra EQUAL 0)
-    message(FATAL_ERROR "${ZIP}: the header at byte ${at} has ${extra} bytes of extra fields")
-  endif()
-  set(at ${next})
-endwhile()
-if(entries EQUAL 0)
-  message(FATAL_ERROR "${ZIP}: no entry in its central directory")
+# (Info-ZIP's "ux" field), no access or creation time ("UT"). perl's
+# zipdetails walks the headers and shows each one's extra length.
+find_program(ZIPDETAILS zipdetails REQUIRED)
+execute_process(COMMAND ${ZIPDETAILS} ${ZIP} OUTPUT_VARIABLE details RESULT_VARIABLE status)
+string(REGEX MATCHALL "Extra Length +[0-9A-F]+" lengths "${details}")
+list(LENGTH lengths headers)
+list(FILTER lengths EXCLUDE REGEX " 0000$")
+# A local and a central header for each of the three files.
+if(NOT status EQUAL 0 OR NOT headers EQUAL 6 OR lengths)
+  message(FATAL_ERROR "${ZIP}: ${headers} headers (6 wanted); with extra fields: "
+                      "'${lengths}'; zipdetails: ${status}")
 endif()
-message(STATUS "${ZIP}: ${entries} entries, none with an extra field")
+message(STATUS "${ZIP}: ${headers} headers, none with an extra field")
 file(GLOB_RECURSE held RELATIVE ${SCRATCH} ${SCRATCH}/*)
 list(SORT held)
 if(NOT held STREQUAL "LICENSE.txt;wattcost.exe;wattcost.txt")
