@@ -1,10 +1,9 @@
 // The line reader on arbitrary scripts of read results (bytes, EINTR, EAGAIN
 // of a descriptor made non-blocking and of a blocking one, read errors, the
 // end of input), read through a real FILE* of the C library, must give what
-// the step-by-step model of its rules (oracle/rules.h) and the reader's rule
-// without windows (oracle/lines.h) give on the same script: the same lines,
-// failures and errnos, call by call. A script without failures must also give
-// what a plain line splitter gives.
+// the reader's rule without windows (oracle/lines.h) gives on the same
+// script: the same lines, failures and errnos, call by call. A script
+// without failures must also give what a plain line splitter gives.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>

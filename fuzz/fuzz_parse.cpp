@@ -1,8 +1,8 @@
 // The number parsers on arbitrary bytes, checked against oracles written
-// apart from them: the step-by-step model of the rules (oracle/rules.h), whose
-// values come from exact whole numbers, for every count, value, failure and
-// the caller's number; the grammars' tables of states (oracle/grammar.h), for
-// which texts are numbers, the counts and the values; a plain recogniser of
+// apart from them: the grammars' tables of states (oracle/grammar.h), whose
+// values come from exact whole numbers, with the parsers' failures and forms
+// around them (oracle/rules.h), for every count, value, failure and the
+// caller's number; a plain recogniser of
 // the two grammars; exact unsigned arithmetic for whole numbers; and glibc's
 // strtod, which computes the nearest double in integer arithmetic, for decimal
 // values. (Not the standard library's from_chars: the product may use it

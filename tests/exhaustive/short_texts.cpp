@@ -1,7 +1,8 @@
-// Every short text, checked against the two independent models of each rule
-// (tests/oracle/rules.h step by step; tests/oracle/grammar.h, the grammars'
-// tables of states; tests/oracle/lines.h, the reader's rule without windows):
-// both whole-text parsers, both prefix forms and both scanners on every text
+// Every short text, checked against the models of the rules
+// (tests/oracle/grammar.h, the grammars' tables of states, with the parsers'
+// failures of tests/oracle/rules.h; tests/oracle/lines.h, the reader's rule
+// without windows): both whole-text parsers, both prefix forms and both
+// scanners on every text
 // of length 0 to L over an alphabet with one member of each class of
 // character that the grammars tell apart; and the line reader on every input
 // of k bytes "a" around each read-window boundary followed by every tail of
@@ -87,8 +88,7 @@ std::uint64_t checkLines(unsigned job, unsigned jobs) {
         for (std::size_t i = 0, rest = t; i < tailLength; ++i, rest >>= 2)
           input += kTail[rest & 3];
         for (const std::size_t first : {0, 100})
-          testing_support::compareLines(input, testing_support::productLines(input, first), first,
-                                        differ);
+          testing_support::compareLines(input, testing_support::productLines(input, first), differ);
         ++checked;
       }
     }

@@ -191,19 +191,28 @@ inline std::optional<std::int64_t> wholeValue(std::string_view number) {
 // the digits of a text could bring back to the double range, so that the value is the same.
 inline constexpr std::int64_t kExponentCap = 1'000'000'000'000'000;
 
+// The effective exponent of a number is its written exponent less the number of digits after the
+// point: its value is its digits, read as one whole number, times ten to that power. Beyond this
+// magnitude ("above 999 or below -999") a number whose digits are all zeros, or that has none, is
+// +0.0 "whatever the sign"; one with a digit that is not zero is the double nearest to its value
+// there too, not a zero or an infinity for the exponent alone ("1" and a thousand zeros, then
+// "e-1000", is 1.0).
+inline constexpr std::int64_t kBeyond = 999;
+
+// A number with no digit at all ("-.", "-.e-30") keeps its sign only for effective exponents
+// from -22 to 22 + 15: there the rules multiply the sign by a mantissa of 0 ("the mantissa
+// converted to double, times sign", for at most 15 digits and an effective exponent from -22 to
+// 22 + (15 - digits)); at every other one "a conversion text without digits gives +0.0".
+inline constexpr std::int64_t kDigitlessSignFrom = -22, kDigitlessSignTo = 22 + 15;
+
 // The value of an accepted decimal text:
 //  - "nan" is a quiet NaN whatever the sign, "inf" the sign's infinity;
-//  - a number is the double nearest to its digits, read as one whole number, times ten to the
-//    written exponent less the number of digits after the point, ties to even (exact.h). Beyond
-//    an effective exponent of 999 too, when a digit is not zero (there, too, the nearest double,
-//    not a zero or an infinity for the exponent alone);
-//  - a number whose digits are all zeros, or that has none: +0.0 beyond an effective exponent of
-//    999 ("when every mantissa digit is zero, or there is none, the value is +0.0 whatever the
-//    sign"); within it, the zero of the sign ("the mantissa converted to double, times sign" on
-//    the fast path; on the slow path the conversion text holds every digit, the zeros that open
-//    a fraction included), except that with no digit at all the slow path's "conversion text
-//    without digits gives +0.0": the fast path, which needs at most 15 digits and an effective
-//    exponent from -22 to 22 + (15 - 0), takes those from -22 to 37.
+//  - a number with a digit that is not zero is the double nearest to its value, ties to even
+//    (exact.h), at every effective exponent;
+//  - a number whose digits are all zeros, or that has none, is a zero: the zero of its sign
+//    within an effective exponent of +-kBeyond (every digit counts, the zeros that open a
+//    fraction too: "-.0e-30" is -0.0), +0.0 beyond it; with no digit at all, +0.0 also outside
+//    kDigitlessSignFrom to kDigitlessSignTo.
 inline double decimalValue(std::string_view number) {
   const bool negative = number[0] == '-';
   const std::string_view body =
@@ -232,9 +241,10 @@ inline double decimalValue(std::string_view number) {
   if (digits.find_first_not_of('0') != std::string::npos) {
     return exact::nearestDouble(negative, digits, effective);
   }
-  if (effective > 999 || effective < -999) return 0.0;
-  if (digits.empty() && (effective < -22 || effective > 37)) return 0.0;
-  return exact::signedZero(negative);
+  const bool beyond = effective > kBeyond || effective < -kBeyond;
+  const bool digitlessUnsigned =
+      digits.empty() && (effective < kDigitlessSignFrom || effective > kDigitlessSignTo);
+  return exact::signedZero(negative && !beyond && !digitlessUnsigned);
 }
 
 // What parseInt and parseFloat make of a whole text, and what their prefix forms consume.

@@ -3,9 +3,10 @@
 // NUL is a byte like any other; the bytes after the last "\n" form one more line, however many
 // they are; a read that fails takes nothing of the line it was reading, and the next line begins
 // after it; an interrupted read, or one that found its descriptor made non-blocking, loses
-// nothing; and after the end of the input the next call reports it. The lines come out in the
-// form of the window model's readAllResults (rules.h), so that the two, and the product, can be
-// compared as they are. Header only.
+// nothing; and after the end of the input the next call reports it. It holds at every length of
+// the text handed to the reader, which sets no more than the reader's first read window. The
+// lines come out as the tests collect the product's (tests/support/compare.h), so that the two
+// are compared as they are. Header only.
 #pragma once
 
 #include <cerrno>

@@ -1,5 +1,5 @@
-// What the reads of a stream's descriptor give, one result a read: the script that the models
-// of the line reader (rules.h, lines.h) and the scripted streams of the tests share.
+// What the reads of a stream's descriptor give, one result a read: the script that the model of
+// the line reader (lines.h) and the scripted streams of the tests share.
 #pragma once
 
 #include <string>

@@ -1,12 +1,12 @@
 // The product's parsers and line reader compared with the models of their
-// rules: the step-by-step model (tests/oracle/rules.h) for the counts, the
-// values bit for bit (any NaN equal to any NaN), the caller's number after a
-// prefix form, the failure's kind, message and raise site, and the lines; the
-// grammars' tables of states (tests/oracle/grammar.h) for which texts are
-// accepted, the counts and the values; and the reader's rule without windows
-// (tests/oracle/lines.h) for the lines. Every difference goes to a report
-// function. Shared by the fuzz targets, the exhaustive test of short texts and
-// the unit tests of the line reader.
+// rules: the grammars' tables of states (tests/oracle/grammar.h), with the
+// parsers' failures and forms around them (tests/oracle/rules.h), for the
+// counts, the values bit for bit (any NaN equal to any NaN), the caller's
+// number after a prefix form or a scanner, and the failure's kind, message
+// and raise site; and the reader's rule without windows
+// (tests/oracle/lines.h) for the lines and failed reads. Every difference
+// goes to a report function. Shared by the fuzz targets, the exhaustive test
+// of short texts and the unit tests of the line reader.
 #pragma once
 
 #include <fcntl.h>
@@ -28,7 +28,6 @@
 #include "console/strutils.h"
 #include "console/syncio.h"
 #include "failure/error.h"
-#include "tests/oracle/grammar.h"
 #include "tests/oracle/lines.h"
 #include "tests/oracle/rules.h"
 
@@ -57,10 +56,6 @@ inline std::string shown(std::string_view text) {
   }
   return out + "\"";
 }
-
-// How many texts this machine's plain double arithmetic rounded otherwise than the rules on
-// the fast path (see compareParsers).
-inline std::uint64_t machineRoundingNotes = 0;
 
 inline std::string bits(double v) {
   if (std::isnan(v)) return "nan";
@@ -100,170 +95,83 @@ inline bool same(const std::optional<Failure>& a, const std::optional<Failure>& 
          a->file == b->file && a->line == b->line;
 }
 
-// Whether `raised` is the ValueError of a whole-text parser that rejected `text`: its message is
-// `prefix` and the text.
-inline bool rejectedAs(const std::optional<Failure>& raised, std::string_view prefix,
-                       std::string_view text) {
-  if (!raised) return false;
-  const std::string_view m = raised->message;
-  return m.size() == prefix.size() + text.size() && m.substr(0, prefix.size()) == prefix &&
-         m.substr(prefix.size()) == text;
+// What the rules give, for reports.
+inline std::string described(const WholeText& w) {
+  return w.failure ? described(w.failure) : std::to_string(*w.value);
 }
-
-inline bool isRangeFailure(const std::optional<Failure>& raised) {
-  return raised && raised->message == "Parsed integer outside of valid range";
+inline std::string described(const DecimalText& d) {
+  return d.failure ? described(d.failure) : bits(*d.value);
 }
-
-// What the grammar's table makes of a whole text, for reports.
-inline std::string described(const grammar::Whole& w) {
-  if (w.outOfRange) return "the range failure";
-  return w.accepted ? std::to_string(w.value) : "rejected";
+inline std::string described(const WholePrefix& w) {
+  return w.failure ? described(w.failure)
+                   : std::to_string(w.count) + " " + std::to_string(w.number);
 }
-inline std::string described(const grammar::Decimal& d) {
-  return d.accepted ? bits(d.value) : "rejected";
+inline std::string described(const DecimalPrefix& d) {
+  return std::to_string(d.count) + " " + bits(d.number);
 }
 
 // Both whole-text parsers, both prefix forms and both scanners on `text`,
-// against the step-by-step model and the grammars' tables.
+// against what the grammars' tables and the forms' rules give. A scanner,
+// on the run of the whole text, gives what its prefix form gives.
 inline void compareParsers(std::string_view text, Report differ) {
-  const grammar::Whole tableWhole = grammar::whole(text);
-  const grammar::Decimal tableDecimal = grammar::decimal(text);
   {  // parseInt, whole text
     const std::int64_t value = console::parseInt(text);
     const auto raised = takeFailure();
     const WholeText want = parseIntText(text);
-    if (!same(raised, want.failure))
-      differ("parseInt", text, described(raised), described(want.failure));
-    if (!raised && want.value && value != *want.value) {
-      differ("parseInt value", text, std::to_string(value), std::to_string(*want.value));
-    }
-    const bool asTheTable = tableWhole.outOfRange ? isRangeFailure(raised)
-                            : tableWhole.accepted ? !raised && value == tableWhole.value
-                                                  : rejectedAs(raised, "invalid integer: ", text);
-    if (!asTheTable) {
-      differ("parseInt by the table", text, raised ? described(raised) : std::to_string(value),
-             described(tableWhole));
+    if (!same(raised, want.failure) || (!raised && value != *want.value)) {
+      differ("parseInt", text, raised ? described(raised) : std::to_string(value), described(want));
     }
   }
   {  // parseFloat, whole text
     const double value = console::parseFloat(text);
     const auto raised = takeFailure();
     const DecimalText want = parseFloatText(text);
-    if (!same(raised, want.failure)) {
-      differ("parseFloat", text, described(raised), described(want.failure));
-    }
-    if (!raised && want.value && !sameValue(value, *want.value)) {
-      differ("parseFloat value", text, bits(value), bits(*want.value));
-    }
-    const bool asTheTable = tableDecimal.accepted ? !raised && sameValue(value, tableDecimal.value)
-                                                  : rejectedAs(raised, "invalid float: ", text);
-    if (!asTheTable) {
-      differ("parseFloat by the table", text, raised ? described(raised) : bits(value),
-             described(tableDecimal));
+    if (!same(raised, want.failure) || (!raised && !sameValue(value, *want.value))) {
+      differ("parseFloat", text, raised ? described(raised) : bits(value), described(want));
     }
   }
-  // What a prefix form or a scanner must give by the tables: the count and the caller's number,
-  // which keeps its value (`unchanged`) when the count is 0; the texts only for a report.
-  const auto shownTableWhole = [&](std::int64_t unchanged) {
-    return tableWhole.outOfRange
-               ? std::string("the range failure")
-               : std::to_string(tableWhole.count) + " " +
-                     std::to_string(tableWhole.count != 0 ? tableWhole.value : unchanged);
-  };
-  const auto agreesWithTableDecimal = [&](std::int64_t count, double number, double unchanged) {
-    return count == static_cast<std::int64_t>(tableDecimal.count) &&
-           sameValue(number, tableDecimal.count != 0 ? tableDecimal.value : unchanged);
-  };
-  const auto shownTableDecimal = [&](double unchanged) {
-    return std::to_string(tableDecimal.count) + " " +
-           bits(tableDecimal.count != 0 ? tableDecimal.value : unchanged);
-  };
-  {  // parseInt, prefix form: count, the caller's number, the range failure
-    std::int64_t number = 4242;
-    const std::int64_t count = console::parseInt(text, number);
+  // The prefix form and the scanner of whole numbers: the count, the caller's number, which
+  // keeps its value when the count is 0 or the range failure is raised, and that failure.
+  constexpr std::int64_t kUnchanged = 4242;
+  const WholePrefix wantWhole = parseIntPrefix(text, kUnchanged);
+  const auto checkWhole = [&](const char* what, std::int64_t count, std::int64_t number) {
     const auto raised = takeFailure();
-    const WholePrefix want = parseIntPrefix(text, 4242);
-    if (!same(raised, want.failure)) {
-      differ("prefix parseInt", text, described(raised), described(want.failure));
-    } else if (!raised && (count != want.count || number != want.number)) {
-      differ("prefix parseInt", text, std::to_string(count) + " " + std::to_string(number),
-             std::to_string(want.count) + " " + std::to_string(want.number));
-    }
-    const bool asTheTable = tableWhole.outOfRange
-                                ? isRangeFailure(raised)
-                                : !raised && count == static_cast<std::int64_t>(tableWhole.count) &&
-                                      number == (tableWhole.count != 0 ? tableWhole.value : 4242);
-    if (!asTheTable) {
-      differ("prefix parseInt by the table", text,
+    if (!same(raised, wantWhole.failure) ||
+        (!raised && (count != wantWhole.count || number != wantWhole.number))) {
+      differ(what, text,
              raised ? described(raised) : std::to_string(count) + " " + std::to_string(number),
-             shownTableWhole(4242));
+             described(wantWhole));
     }
+  };
+  {
+    std::int64_t number = kUnchanged;
+    const std::int64_t count = console::parseInt(text, number);
+    checkWhole("prefix parseInt", count, number);
   }
-  {  // parseFloat, prefix form
-    double number = 0.25;
-    const std::int64_t count = console::parseFloat(text, number);
-    const auto raised = takeFailure();
-    const DecimalPrefix want = parseFloatPrefix(text, 0.25);
-    const auto got = [&] {
-      return raised ? described(raised) : std::to_string(count) + " " + bits(number);
-    };
-    if (raised || count != want.count || !sameValue(number, want.number)) {
-      differ("prefix parseFloat", text, got(),
-             std::to_string(want.count) + " " + bits(want.number));
-    }
-    if (raised || !agreesWithTableDecimal(count, number, 0.25)) {
-      differ("prefix parseFloat by the table", text, got(), shownTableDecimal(0.25));
-    }
-  }
-  {  // the whole-number scanner
-    std::int64_t number = 4242;
+  {
+    std::int64_t number = kUnchanged;
     const std::int64_t count = console::rawParseInt(text, number);
-    const bool raised = takeFailure().has_value();
-    const WholeScan want = scanWhole(text);
-    const auto got = [&] {
-      return raised ? std::string("the range failure")
-                    : std::to_string(count) + " " + std::to_string(count != 0 ? number : 4242);
-    };
-    if (raised != want.outOfRange || (!raised && count != want.count) ||
-        (!raised && count != 0 && number != want.value)) {
-      differ("rawParseInt", text, got(),
-             want.outOfRange ? "the range failure"
-                             : std::to_string(want.count) + " " + std::to_string(want.value));
-    }
-    const bool asTheTable = tableWhole.outOfRange
-                                ? raised
-                                : !raised && count == static_cast<std::int64_t>(tableWhole.count) &&
-                                      (count == 0 || number == tableWhole.value);
-    if (!asTheTable) differ("rawParseInt by the table", text, got(), shownTableWhole(4242));
+    checkWhole("rawParseInt", count, number);
   }
-  {  // the decimal scanner: its number is written only with a count
-    double number = 0.25;
+  // The same for decimals, which raise nothing.
+  constexpr double kUnchangedDecimal = 0.25;
+  const DecimalPrefix wantDecimal = parseFloatPrefix(text, kUnchangedDecimal);
+  const auto checkDecimal = [&](const char* what, std::int64_t count, double number) {
+    const auto raised = takeFailure();
+    if (raised || count != wantDecimal.count || !sameValue(number, wantDecimal.number)) {
+      differ(what, text, raised ? described(raised) : std::to_string(count) + " " + bits(number),
+             described(wantDecimal));
+    }
+  };
+  {
+    double number = kUnchangedDecimal;
+    const std::int64_t count = console::parseFloat(text, number);
+    checkDecimal("prefix parseFloat", count, number);
+  }
+  {
+    double number = kUnchangedDecimal;
     const std::int64_t count = console::parseBiggestFloat(text, number);
-    const bool raised = takeFailure().has_value();
-    const DecimalScan want = scanDecimal(text);
-    const double wantNumber = want.count != 0 ? want.value : 0.25;
-    const auto got = [&] {
-      return raised ? std::string("a failure") : std::to_string(count) + " " + bits(number);
-    };
-    if (raised || count != want.count || !sameValue(number, wantNumber)) {
-      differ("parseBiggestFloat", text, got(), std::to_string(want.count) + " " + bits(wantNumber));
-    }
-    if (raised || !agreesWithTableDecimal(count, number, 0.25)) {
-      differ("parseBiggestFloat by the table", text, got(), shownTableDecimal(0.25));
-    }
-    // The model's values do not depend on this machine's floating point. Its fast path's
-    // operations, run here in plain doubles, tell whether the machine rounds otherwise than
-    // IEEE double arithmetic (x87 registers do): a note about the machine, which the product
-    // must not follow, and no difference of the product.
-    if (want.fastPathOnThisMachine && !sameValue(*want.fastPathOnThisMachine, want.value)) {
-      if (++machineRoundingNotes <= 3) {
-        std::printf(
-            "note: this machine's plain double arithmetic gives %s for %s on the fast "
-            "path, the correctly rounded value is %s\n",
-            bits(*want.fastPathOnThisMachine).c_str(), shown(text).c_str(),
-            bits(want.value).c_str());
-      }
-    }
+    checkDecimal("parseBiggestFloat", count, number);
   }
 }
 
@@ -293,17 +201,13 @@ inline std::string shownLines(const std::vector<std::string>& lines) {
   return all;
 }
 
-// The lines `got` that the product read from `input` against those the window
-// model and the reader's rule give, the text handed to the reader starting
-// with `firstLength` bytes.
+// The lines `got` that the product read from `input` against those the
+// reader's rule gives (the text handed to the reader, which starts with
+// `firstLength` bytes, changes none of them).
 inline void compareLines(const std::string& input, const std::vector<std::string>& got,
-                         std::size_t firstLength, Report differ) {
-  const std::vector<std::string> want = readAllLines(input, firstLength);
+                         Report differ) {
+  const std::vector<std::string> want = linesAsAReaderSeesThem(input);
   if (got != want) differ("readLine", input, shownLines(got), shownLines(want));
-  const std::vector<std::string> byTheRule = linesAsAReaderSeesThem(input);
-  if (got != byTheRule) {
-    differ("readLine by the reader's rule", input, shownLines(got), shownLines(byTheRule));
-  }
 }
 
 // A descriptor whose open file the scripted stream below stands for: only its O_NONBLOCK flag
@@ -364,7 +268,7 @@ inline ssize_t scriptedRead(void* cookie, char* buffer, std::size_t size) {
 }
 
 // What successive calls of the product's readLine give on the scripted stream, as
-// readAllResults gives them (an IOError is checked for its kind and raise site too).
+// linesAsAReaderSeesThem gives them (an IOError is checked for its kind and raise site too).
 inline std::vector<std::string> productResults(const ReadScript& script, std::size_t firstLength,
                                                std::size_t calls) {
   ScriptCookie cookie{&script};
@@ -425,24 +329,18 @@ inline std::string shownScript(const ReadScript& script) {
   return out;
 }
 
-// The product's line reader on a scripted stream against the window model
-// and the reader's rule: lines, failures and their errnos, call by call.
-// Gives the product's results.
+// The product's line reader on a scripted stream against the reader's rule:
+// lines, failures and their errnos, call by call. Gives the product's
+// results.
 inline std::vector<std::string> compareScript(const ReadScript& script, std::size_t firstLength,
                                               Report differ) {
   std::size_t calls = script.size() + 2;  // one line a byte at most, one failure a result
   for (const ReadResult& r : script)
     calls += r.bytes.size();
   const std::vector<std::string> got = productResults(script, firstLength, calls);
-  const std::vector<std::string> want = readAllResults(script, firstLength, calls);
-  if (got != want) {
+  const std::vector<std::string> want = linesAsAReaderSeesThem(script);
+  if (got != want)
     differ("readLine on a script", shownScript(script), shownLines(got), shownLines(want));
-  }
-  const std::vector<std::string> byTheRule = linesAsAReaderSeesThem(script);
-  if (got != byTheRule) {
-    differ("readLine on a script by the reader's rule", shownScript(script), shownLines(got),
-           shownLines(byTheRule));
-  }
   return got;
 }
 

@@ -383,8 +383,10 @@ TEST(PrefixForms, RowsThatTellAMutantFromTheRules) {
     const oracle::DecimalPrefix modelDecimal = oracle::parseFloatPrefix(text, kUnchangedDecimal);
     EXPECT_EQ(modelDecimal.count, row.decimalCount) << "model: " << text;
     EXPECT_TRUE(sameDouble(modelDecimal.number, row.decimal)) << "model: " << text;
-    EXPECT_EQ(oracle::scanWhole(text).count, row.wholeCount) << "model: " << text;
-    EXPECT_EQ(oracle::scanDecimal(text).count, row.decimalCount) << "model: " << text;
+    EXPECT_EQ(oracle::grammar::count(oracle::grammar::kWhole, text), row.wholeCount)
+        << "table: " << text;
+    EXPECT_EQ(oracle::grammar::count(oracle::grammar::kDecimal, text), row.decimalCount)
+        << "table: " << text;
   }
 }
 

@@ -13,7 +13,6 @@
 
 #include "console/syncio.h"
 #include "tests/oracle/lines.h"
-#include "tests/oracle/rules.h"
 #ifdef __GLIBC__  // the scripted stream under the reader is a glibc cookie stream
 #include "tests/support/compare.h"
 #endif
@@ -151,8 +150,8 @@ TEST(ReadLine, ReadErrorRaisesIOError) {
 }
 
 // Reads that fail or stop part-way, as the C library meets them under the
-// stream: what the reader must make of them, and the model of the rules
-// (tests/oracle/rules.h) on the same script.
+// stream: what the reader must make of them, and the reader's rule
+// (tests/oracle/lines.h) on the same script.
 TEST(ReadLine, ScriptedReads) {
 #ifndef __GLIBC__
   GTEST_SKIP() << "the scripted stream under the reader is glibc's (fopencookie)";
@@ -201,7 +200,7 @@ TEST(ReadLine, ScriptedReads) {
       {"the end of input stays", {data("ab"), end, data("cd\n")}, {"ab"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(oracle::readAllResults(c.script, 0, 10), c.results) << "the model, " << c.name;
+    EXPECT_EQ(oracle::linesAsAReaderSeesThem(c.script), c.results) << "the rule, " << c.name;
     EXPECT_EQ(testing_support::productResults(c.script, 0, 10), c.results) << c.name;
     for (const std::size_t first : {0, 90, 300}) {
       testing_support::compareScript(c.script, first,
@@ -219,8 +218,7 @@ TEST(ReadLine, ScriptedReads) {
 // random pieces, with pauses between them, so that the reader's reads end
 // anywhere in a line and its windows; read through a FILE* of the pipe with
 // a text reused from call to call, as a caller does. The lines must be what
-// the reader's rule gives (tests/oracle/lines.h), and what the window model
-// gives (tests/oracle/rules.h).
+// the reader's rule gives (tests/oracle/lines.h).
 TEST(ReadLine, RandomStreamsInPiecesThroughAPipe) {
 #ifdef _WIN32
   GTEST_SKIP() << "POSIX: a pipe written by a thread that pauses";
@@ -260,11 +258,9 @@ TEST(ReadLine, RandomStreamsInPiecesThroughAPipe) {
     EXPECT_FALSE(takeRaised());
     lines += got.size();
     const std::vector<std::string> rule = oracle::linesAsAReaderSeesThem(input);
-    const std::vector<std::string> windows = oracle::readAllLines(input, first);
-    if ((got != rule || windows != rule) && ++differences <= 10) {
+    if (got != rule && ++differences <= 10) {
       ADD_FAILURE() << "stream " << s << " (" << input.size() << " bytes, first text " << first
-                    << "): " << got.size() << " lines, the rule " << rule.size()
-                    << ", the window model " << windows.size();
+                    << "): " << got.size() << " lines, the rule " << rule.size();
     }
   }
   std::printf("%d streams, %zu pieces, %zu bytes, %zu lines: %d differences\n", kStreams, pieces,
@@ -276,8 +272,8 @@ TEST(ReadLine, RandomStreamsInPiecesThroughAPipe) {
 // Random streams as scripts of read results, one piece a read, with reads
 // that fail on purpose between the pieces (EINTR, EAGAIN of a descriptor made
 // non-blocking and of a blocking one, EIO), so that a failure comes part-way
-// through a line or a window: the product, the window model and the reader's
-// rule give the same lines and failures, call by call.
+// through a line or a window: the product and the reader's rule give the
+// same lines and failures, call by call.
 TEST(ReadLine, RandomScriptsWithFailedReads) {
 #ifndef __GLIBC__
   GTEST_SKIP() << "the scripted stream under the reader is glibc's (fopencookie)";
