@@ -17,9 +17,9 @@
 // --list BLOCK prints every item of the block, one a line (input, then
 // outcome), so that two architectures' items can be compared one by one.
 // --check also checks every value against references that do not depend on
-// the machine's floating point: each accepted decimal text against the
-// double nearest to its digits, computed in exact whole numbers, each whole
-// number against its digits, and, where the model of
+// the machine's floating point: each accepted text against the grammars'
+// tables, a decimal's value the double nearest to its digits, computed in
+// exact whole numbers, a whole number's its digits, and, where the model of
 // the cost is built (WATTCOST_COST_ORACLE), each dialogue's result against
 // it. Exits 1 when a check fails.
 #include <cinttypes>
@@ -39,7 +39,7 @@
 #include "console/strutils.h"
 #include "failure/error.h"
 #include "platform/platform.h"
-#include "tests/oracle/exact.h"
+#include "tests/oracle/grammar.h"
 #include "tests/support/splitmix64.h"
 
 #ifdef WATTCOST_COST_ORACLE
@@ -146,96 +146,27 @@ void checkFailed(const std::string& what) {
   if (++failedChecks <= 20) std::printf("check failed: %s\n", what.c_str());
 }
 
-// ---- References independent of the machine's floating point -------------
-
-// The value the rules give an accepted decimal text: the double nearest to
-// its digits, computed in exact whole numbers (tests/oracle/exact.h), which
-// trusts neither the machine's floating point nor its C library (MinGW's
-// strtod rounds some long texts wrongly), and the rules' zero signs where
-// every mantissa digit is zero.
-double referenceValue(std::string_view text) {
-  std::string plain;
-  for (char c : text)
-    if (c != '_') plain += c;
-  std::size_t at = 0;
-  const bool negative = !plain.empty() && plain[0] == '-';
-  if (!plain.empty() && (plain[0] == '-' || plain[0] == '+')) at = 1;
-  if (at < plain.size() && (plain[at] == 'n' || plain[at] == 'N')) {
-    return std::numeric_limits<double>::quiet_NaN();
-  }
-  if (at < plain.size() && (plain[at] == 'i' || plain[at] == 'I')) {
-    return negative ? -HUGE_VAL : HUGE_VAL;
-  }
-  // Digits, fraction positions and the exponent (saturated far beyond 999).
-  std::int64_t digits = 0, positions = 0, exponent = 0;
-  bool nonZero = false, fraction = false;
-  std::size_t i = at;
-  for (; i < plain.size() && plain[i] != 'e' && plain[i] != 'E'; ++i) {
-    if (plain[i] == '.') {
-      fraction = true;
-      continue;
-    }
-    if (fraction) ++positions;
-    ++digits;
-    if (plain[i] != '0') nonZero = true;
-  }
-  if (i < plain.size()) {
-    std::size_t e = i + 1;
-    const bool negativeExponent = plain[e] == '-';
-    if (plain[e] == '-' || plain[e] == '+') ++e;
-    for (; e < plain.size(); ++e)
-      exponent = std::min<std::int64_t>(exponent * 10 + (plain[e] - '0'), 1'000'000'000);
-    if (negativeExponent) exponent = -exponent;
-  }
-  if (nonZero) {
-    std::string mantissa;
-    for (std::size_t k = at; k < i; ++k)
-      if (plain[k] != '.') mantissa += plain[k];
-    return oracle::exact::nearestDouble(negative, mantissa, exponent - positions);
-  }
-  // A zero keeps its written sign, except beyond an effective exponent of
-  // 999 and where a text without digits goes to the slow path (its
-  // effective exponent outside -22 to 37).
-  const std::int64_t effective = exponent - positions;
-  bool keepsSign = effective >= -999 && effective <= 999;
-  if (digits == 0 && (effective < -22 || effective > 37)) keepsSign = false;
-  return keepsSign && negative ? -0.0 : 0.0;
-}
-
-// The whole number of an accepted text, from its digits.
-bool referenceWhole(std::string_view text, std::int64_t& value) {
-  bool negative = false;
-  std::size_t at = 0;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    at = 1;
-  }
-  // The magnitude, up to 2^63, in an unsigned 64-bit number.
-  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
-  std::uint64_t magnitude = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] == '_') continue;
-    const auto digit = static_cast<std::uint64_t>(text[at] - '0');
-    if (magnitude > (kLimit - digit) / 10) return false;
-    magnitude = magnitude * 10 + digit;
-  }
-  if (magnitude > (negative ? kLimit : kLimit - 1)) return false;
-  value =
-      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-  return true;
-}
-
 // ---- The texts ------------------------------------------------------------
 
+// With --check, each text the product accepts is held to the grammars'
+// tables (tests/oracle/grammar.h): it must be a number there, and a
+// decimal's value the double nearest to its digits, in exact whole numbers
+// (tests/oracle/exact.h), which trusts neither the machine's floating point
+// nor its C library (MinGW's strtod rounds some long texts wrongly), with
+// the rules' signs of zeros.
 void parseText(Block& block, std::string_view text) {
   std::string outcome;
   const double value = console::parseFloat(text);
   std::string floatFailure = takeFailure();
   if (floatFailure.empty()) {
     outcome = "f " + hex(bitsOf(value));
-    if (checking && (++checkedValues, bitsOf(referenceValue(text)) != bitsOf(value))) {
-      checkFailed("parseFloat " + shown(text) + ": " + hex(bitsOf(value)) + ", nearest " +
-                  hex(bitsOf(referenceValue(text))));
+    if (checking) {
+      ++checkedValues;
+      const oracle::grammar::Decimal want = oracle::grammar::decimal(text);
+      if (!want.accepted || bitsOf(want.value) != bitsOf(value)) {
+        checkFailed("parseFloat " + shown(text) + ": " + hex(bitsOf(value)) + ", the table " +
+                    (want.accepted ? hex(bitsOf(want.value)) : std::string("rejects it")));
+      }
     }
   } else {
     outcome = "f " + floatFailure;
@@ -244,9 +175,12 @@ void parseText(Block& block, std::string_view text) {
   const std::string intFailure = takeFailure();
   if (intFailure.empty()) {
     outcome += " i " + hex(static_cast<std::uint64_t>(whole));
-    std::int64_t wanted;
-    if (checking && (++checkedValues, !referenceWhole(text, wanted) || wanted != whole)) {
-      checkFailed("parseInt " + shown(text) + ": " + std::to_string(whole));
+    if (checking) {
+      ++checkedValues;
+      const oracle::grammar::Whole want = oracle::grammar::whole(text);
+      if (!want.accepted || want.value != whole) {
+        checkFailed("parseInt " + shown(text) + ": " + std::to_string(whole));
+      }
     }
   } else {
     outcome += " i " + intFailure;
