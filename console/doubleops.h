@@ -20,8 +20,9 @@
 // The only result that this leaves to a second rounding is a subnormal one
 // (below 2^-1022), which none of the program's numbers shows: the fast path
 // never gives one, and a cost that small rounds to a zero of the same sign in
-// any case. std::to_chars computes in integers, and the C library's pow of
-// whole powers is exact, at any precision.
+// any case. A double's text is snprintf's "%.16g", which glibc works out
+// from the double's bits in whole numbers, and the C library's pow of whole
+// powers is exact, at any precision.
 //
 // Everywhere else the operations are the plain ones, and all of this is
 // nothing.

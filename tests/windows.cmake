@@ -49,12 +49,13 @@ ExternalProject_Add(host_suites
   LIST_SEPARATOR |
   CMAKE_ARGS -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
              -DWATTCOST_WERROR=ON -DWATTCOST_E2E_PROGRAM=$<TARGET_FILE:wattcost>
+             -DWATTCOST_E2E_UNCAUGHT=$<TARGET_FILE:wattcost_uncaught>
              -DWATTCOST_E2E_EMULATOR=${emulator}
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target e2e_tests
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
-add_dependencies(host_suites wattcost)
+add_dependencies(host_suites wattcost wattcost_uncaught)
 
 # The host's end-to-end program, one test per test of its sources. It is a
 # program of this host, started as it is: only wattcost.exe, which it runs,

@@ -1,8 +1,9 @@
 // How the program ends when the dialogue cannot complete: end of input, a
-// read error, overflow. (Lost output is in stream_test.cpp, exhausted memory
-// in limits_test.cpp.)
+// read error, overflow; and when anything reaches std::terminate. (Lost
+// output is in stream_test.cpp, exhausted memory in limits_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "e2e/expected.h"
@@ -73,6 +74,34 @@ TEST(Failure, UnreadableStandardInput) {
     EXPECT_EQ(r.out, expected::kOpening) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_TRUE(r.exited(1)) << c.name << ": " << r.describe();
+  }
+}
+
+// Whatever reaches std::terminate that is no refusal of memory ends the
+// program by SIGABRT, with its line alone: none of the C++ library's text
+// about the exception, and nothing unwound on the way (the witness of the
+// program, linked as wattcost is with its start-up, e2e/uncaught.cpp, writes
+// nothing). Windows ends a program that aborts with status 3.
+TEST(Failure, TerminateIsSigabrtAlone) {
+  const struct {
+    const char* argument;
+    const char* what;
+  } cases[] = {
+      {"other", "a std::runtime_error that nothing handles"},
+      {"none", "std::terminate() with no exception"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.program = testing_support::uncaughtProgram();
+    o.argument = c.argument;
+    const auto r = run(o);
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(r.err, "SIGABRT: Abnormal termination.\n") << c.what;
+    if (testing_support::windowsProgram()) {
+      EXPECT_TRUE(r.exited(3)) << c.what << ": " << r.describe();
+    } else {
+      EXPECT_TRUE(r.killedBy(SIGABRT)) << c.what << ": " << r.describe();
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "e2e/expected.h"
 #include "support/process.h"
@@ -99,6 +100,61 @@ TEST(Limits, InputThatNeverEndsALine) {
   EXPECT_EQ(r.out, expected::kOpening);
   EXPECT_EQ(r.err, expected::kOutOfMemory);
   EXPECT_TRUE(r.exited(1)) << r.describe();
+}
+
+// A line longer than a 32-bit program's allocator gives a text: the text's
+// growth asks for more than PTRDIFF_MAX (2^31 - 1) bytes, which the
+// allocator refuses itself, without asking operator new. That refusal is the
+// out-of-memory stop like any other, with and without a line end.
+TEST(Limits, ALineLongerThanTheAllocatorGives) {
+  if (sizeof(void*) > 4)
+    GTEST_SKIP() << "a 64-bit program's allocator refuses only requests above 2^63 - 1 bytes, "
+                    "more than any input can make it ask for (the 32-bit builds run this: i386, "
+                    "armel, armhf)";
+  const std::string mib(std::size_t(1) << 20, 'x');
+  const struct {
+    const char* name;
+    const char* key;  // of its peak of resident memory, in the JUnit file
+    std::vector<Chunk> input;
+  } cases[] = {
+      {"2^31 bytes, a line end, then answers",
+       "peak_rss_kib_line_end",
+       {{mib, 2048}, {"\n100\n5\n30\n0.12\n"}}},
+      {"2^31 bytes and no line end", "peak_rss_kib_no_line_end", {{mib, 2048}}},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.input = c.input;
+    const RunResult r = run(o);
+    EXPECT_EQ(r.out, expected::kOpening) << c.name;
+    EXPECT_EQ(r.err, expected::kOutOfMemory) << c.name;
+    EXPECT_TRUE(r.exited(1)) << c.name << ": " << r.describe();
+    RecordProperty(c.key, std::to_string(r.maxRssKiB));
+  }
+}
+
+// What the C++ library refuses before it asks operator new, wherever in the
+// program it happens, is the out-of-memory stop too: a program linked as
+// wattcost is, with its start-up (e2e/uncaught.cpp), lets the library's
+// exception escape with no handler. Nothing is unwound on the way (the
+// program's witness writes nothing).
+TEST(Limits, RefusalsOfTheCxxLibraryAreTheOutOfMemoryStop) {
+  const struct {
+    const char* argument;
+    const char* what;
+  } cases[] = {
+      {"allocator", "a text of max_size() bytes: the allocator's own std::bad_alloc"},
+      {"length", "a text grown past max_size(): std::length_error"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.program = testing_support::uncaughtProgram();
+    o.argument = c.argument;
+    const RunResult r = run(o);
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(r.err, expected::kOutOfMemory) << c.what;
+    EXPECT_TRUE(r.exited(1)) << c.what << ": " << r.describe();
+  }
 }
 
 TEST(Limits, BinaryGarbageIsRejectedLineByLine) {

@@ -74,7 +74,7 @@ void readChunk(int& fd, std::string& chunk) {
   // (the limit would bind qemu's own allocations too); qemu's -R, the size of
   // the address space it gives the program, is the limit there.
   const char* const emulator[] = {WATTCOST_EMULATOR};
-  const char* argv[std::size(emulator) + 4] = {};
+  const char* argv[std::size(emulator) + 5] = {};
   std::size_t argc = 0;
   for (const char* word : emulator)
     argv[argc++] = word;
@@ -84,14 +84,16 @@ void readChunk(int& fd, std::string& chunk) {
     argv[argc++] = "-R";
     argv[argc++] = size;
   }
-  argv[argc] = binary();
 #else
   if (o.addressSpace) {
     const rlimit limit{*o.addressSpace, *o.addressSpace};
     setrlimit(RLIMIT_AS, &limit);
   }
-  const char* argv[] = {binary(), nullptr};
+  const char* argv[3] = {};
+  std::size_t argc = 0;
 #endif
+  argv[argc++] = o.program.empty() ? binary() : o.program.c_str();
+  if (!o.argument.empty()) argv[argc] = o.argument.c_str();
   execv(argv[0], const_cast<char* const*>(argv));
   _exit(127);
 }
@@ -164,6 +166,10 @@ struct InputFeed {
 const char* binary() {
   const char* chosen = std::getenv("WATTCOST_BINARY");
   return chosen != nullptr && *chosen != '\0' ? chosen : WATTCOST_BINARY;
+}
+
+const char* uncaughtProgram() {
+  return WATTCOST_UNCAUGHT;
 }
 
 bool windowsProgram() {

@@ -46,6 +46,11 @@ Chunk afterReaderLeft(std::string text);
 
 struct RunOptions {
   std::vector<Chunk> input;
+  // Another program of the build in place of the one under test, with one
+  // argument when `argument` is not empty (started as it would be: through
+  // the emulator, under the same limits).
+  std::string program;
+  std::string argument;
   // Standard input opened on this path instead of the input pipe.
   std::optional<std::string> stdinPath;
   // Standard output opened on this path instead of the output pipe.
@@ -133,6 +138,10 @@ RunResult runOnTerminalAndInterrupt(const std::string& typedFirst, const std::st
 
 // The path of the binary under test.
 const char* binary();
+
+// The path of the program of the same build that lets a C++ exception escape
+// (e2e/uncaught.cpp).
+const char* uncaughtProgram();
 
 // Whether the binary is a cross build that runs under an emulator (qemu-user).
 bool underEmulator();

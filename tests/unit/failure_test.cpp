@@ -27,7 +27,8 @@ std::unique_ptr<failure::Error> errorWith(failure::Kind kind, std::string messag
 TEST(Raising, PredecessorsAndHandlers) {
   failure::raiseExceptionEx(errorWith(failure::Kind::ValueError, "first"), "p", "f", 1);
   EXPECT_TRUE(failure::propagating());
-  EXPECT_FALSE(failure::take(failure::Kind::EOFError));  // a handler takes only its kind
+  EXPECT_EQ(failure::currException()->kindName, "ValueError");  // the raise sets it
+  EXPECT_FALSE(failure::take(failure::Kind::EOFError));         // a handler takes only its kind
   EXPECT_TRUE(failure::propagating());
   ASSERT_TRUE(failure::take(failure::Kind::ValueError));
   EXPECT_FALSE(failure::propagating());
@@ -50,6 +51,34 @@ TEST(Raising, PredecessorsAndHandlers) {
   EXPECT_TRUE(reused->trace.empty());
   EXPECT_TRUE(reused->kindName.empty());
   EXPECT_EQ(reused->predecessor, nullptr);
+}
+
+// Nested handlers: a failure raised and taken inside the handler of
+// another. When the inner handler finishes, the outer failure is current
+// again; when the outer one finishes, nothing is current, and the discarded
+// object, which the next raise fills, keeps none of the failures before it.
+TEST(Raising, NestedHandlers) {
+  (void)console::parseInt("A");
+  ASSERT_TRUE(failure::take(failure::Kind::ValueError));
+  (void)console::parseFloat("B");
+  ASSERT_TRUE(failure::take(failure::Kind::ValueError));
+  ASSERT_NE(failure::currException()->predecessor, nullptr);
+  EXPECT_EQ(failure::currException()->predecessor->message, "invalid integer: A");
+
+  failure::finishHandler();  // B's
+  ASSERT_NE(failure::currException(), nullptr) << "A is not current again";
+  EXPECT_EQ(failure::currException()->message, "invalid integer: A");
+  EXPECT_EQ(failure::currException()->predecessor, nullptr);
+  EXPECT_FALSE(failure::propagating());
+
+  failure::finishHandler();  // A's
+  EXPECT_EQ(failure::currException(), nullptr);
+  ASSERT_NE(failure::state.spare, nullptr);
+  EXPECT_EQ(failure::state.spare->predecessor, nullptr)
+      << "the discarded object keeps " << failure::state.spare->predecessor->message;
+  console::raiseEOF();
+  EXPECT_EQ(failure::currException()->predecessor, nullptr);
+  takeRaised();
 }
 
 // Rejected answers one after another, each taken and finished as a validated
