@@ -35,8 +35,8 @@ foreach(folder IN LISTS ran)
   list(LENGTH inputs count)
   math(EXPR new "${new} + ${count}")
 endforeach()
-get_filename_component(scratch ${KEPT} DIRECTORY)
-set(control ${scratch}/merge-control.txt)
+# The merge's own record, one for each target: the merges of several run side by side.
+set(control ${KEPT}-merge.txt)
 file(REMOVE ${control})
 execute_process(COMMAND ${FUZZER} -merge=1 -max_len=4096 -merge_control_file=${control}
                         ${KEPT} ${ran}
