@@ -27,7 +27,8 @@ add_executable(crossarch_check crossarch/crossarch.cpp)
 target_link_libraries(crossarch_check PRIVATE calculator console failure oracle wattcost_options)
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" emulator_words)
 add_test(NAME CrossArch.ValuesAgainstReferences
-         COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${emulator_words}|$<TARGET_FILE:crossarch_check>|--check"
+         COMMAND ${CMAKE_COMMAND}
+                 "-DCOMMAND=${emulator_words}|$<TARGET_FILE:crossarch_check>|--check|--check-every|${WATTCOST_SWEEP_DIVISOR}"
                  -DOUTPUT=${CMAKE_BINARY_DIR}/crossarch.digests
                  -P ${PROJECT_SOURCE_DIR}/cmake/output_to_file.cmake)
 add_test(NAME CrossArch.DigestsAsKeptInTheTree
@@ -48,7 +49,8 @@ ExternalProject_Add(host_suites
   BINARY_DIR ${host}
   LIST_SEPARATOR |
   CMAKE_ARGS -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-             -DWATTCOST_WERROR=ON -DWATTCOST_E2E_PROGRAM=$<TARGET_FILE:wattcost>
+             -DWATTCOST_WERROR=ON -DWATTCOST_SWEEP_DIVISOR=${WATTCOST_SWEEP_DIVISOR}
+             -DWATTCOST_E2E_PROGRAM=$<TARGET_FILE:wattcost>
              -DWATTCOST_E2E_UNCAUGHT=$<TARGET_FILE:wattcost_uncaught>
              -DWATTCOST_E2E_EMULATOR=${emulator}
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target e2e_tests

@@ -12,7 +12,7 @@
 // gave the same bits for every item; ctest compares each build's lines
 // (it leaves them in crossarch.digests) with tests/crossarch/digests.
 //
-//   crossarch_check [--list BLOCK] [--check]
+//   crossarch_check [--list BLOCK] [--check [--check-every N]]
 //
 // --list BLOCK prints every item of the block, one a line (input, then
 // outcome), so that two architectures' items can be compared one by one.
@@ -21,7 +21,9 @@
 // tables, a decimal's value the double nearest to its digits, computed in
 // exact whole numbers, a whole number's its digits, and, where the model of
 // the cost is built (WATTCOST_COST_ORACLE), each dialogue's result against
-// it. Exits 1 when a check fails.
+// it; with --check-every N, one value in N of them (every block is still
+// computed whole and digested). Exits 1 when a check fails, or when it
+// checked none.
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -139,8 +141,18 @@ struct Block {
 };
 
 int failedChecks = 0;
-std::uint64_t checkedValues = 0;
+std::uint64_t checkedValues = 0, checkEvery = 1;
 bool checking = false;
+
+// The values that could be checked, counted apart for each kind (decimal
+// texts, whole numbers, dialogues), so that one in N of each kind is drawn.
+enum CheckKind { decimalValue, wholeValue, dialogueValue };
+std::uint64_t checkable[3] = {0, 0, 0};
+
+// Whether the next value of this kind is one of those checked.
+bool drawnForCheck(CheckKind kind) {
+  return checking && checkable[kind]++ % checkEvery == 0;
+}
 
 void checkFailed(const std::string& what) {
   if (++failedChecks <= 20) std::printf("check failed: %s\n", what.c_str());
@@ -160,7 +172,7 @@ void parseText(Block& block, std::string_view text) {
   std::string floatFailure = takeFailure();
   if (floatFailure.empty()) {
     outcome = "f " + hex(bitsOf(value));
-    if (checking) {
+    if (drawnForCheck(decimalValue)) {
       ++checkedValues;
       const oracle::grammar::Decimal want = oracle::grammar::decimal(text);
       if (!want.accepted || bitsOf(want.value) != bitsOf(value)) {
@@ -175,7 +187,7 @@ void parseText(Block& block, std::string_view text) {
   const std::string intFailure = takeFailure();
   if (intFailure.empty()) {
     outcome += " i " + hex(static_cast<std::uint64_t>(whole));
-    if (checking) {
+    if (drawnForCheck(wholeValue)) {
       ++checkedValues;
       const oracle::grammar::Whole want = oracle::grammar::whole(text);
       if (!want.accepted || want.value != whole) {
@@ -387,7 +399,7 @@ void runDialogue(Block& block, const Dialogue& d) {
   }
   block.item(input, outcome);
 #ifdef WATTCOST_COST_ORACLE
-  if (checking) {
+  if (drawnForCheck(dialogueValue)) {
     ++checkedValues;
     const std::optional<std::string> wanted =
         oracle::resultAmount(d.watts, d.hours, d.days, d.rate);
@@ -476,10 +488,15 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--check") {
       checking = true;
+    } else if (arg == "--check-every" && i + 1 < argc) {
+      checkEvery = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--list" && i + 1 < argc) {
       listed = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: crossarch_check [--list BLOCK] [--check]\n");
+      checkEvery = 0;
+    }
+    if (checkEvery == 0) {
+      std::fprintf(stderr, "usage: crossarch_check [--list BLOCK] [--check [--check-every N]]\n");
       return 2;
     }
   }
@@ -501,11 +518,14 @@ int main(int argc, char** argv) {
     }
   }
   if (checking) {
-    std::printf("checks: %" PRIu64 " values checked, %d failed\n", checkedValues, failedChecks);
+    std::printf(
+        "checks: %" PRIu64 " of %" PRIu64 " values checked (one in %" PRIu64 "), %d failed\n",
+        checkedValues, checkable[decimalValue] + checkable[wholeValue] + checkable[dialogueValue],
+        checkEvery, failedChecks);
 #ifndef WATTCOST_COST_ORACLE
     std::printf(
         "checks: the dialogues are not checked here (no model of the cost in this build)\n");
 #endif
   }
-  return failedChecks == 0 ? 0 : 1;
+  return failedChecks == 0 && (!checking || checkedValues > 0) ? 0 : 1;
 }

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "e2e/expected.h"
 #include "support/process.h"
+#include "support/sweeps.h"
 
 namespace {
 
@@ -41,8 +43,10 @@ TEST(Limits, OutOfMemoryAtEveryPoint) {
   // for the heap until the program starts, so that at the first limit at
   // which it starts, answers of 1 MiB already fit: there the answers are of
   // 16 MiB, and the limit grows by 2 MiB a step (each run is slow there).
+  // A build that draws one case in d of each sweep takes steps d times as
+  // long.
   const bool emulated = testing_support::underEmulator();
-  const rlim_t step = emulated ? 2048 * kKiB : 64 * kKiB;
+  const rlim_t step = (emulated ? 2048 * kKiB : 64 * kKiB) * testing_support::kSweepDivisor;
   const std::string normal = expected::kOpening + expected::wholeComplaint("Watts") +
                              expected::kWatts + expected::kHours + expected::kDays +
                              expected::kRate + expected::result("100", "5", "30", "1.8");
@@ -59,6 +63,7 @@ TEST(Limits, OutOfMemoryAtEveryPoint) {
     o.addressSpace = limit;
     if (!run(o).neverStarted()) break;
   }
+  const rlim_t first = limit;
   int stops = 0;
   for (;; limit += step) {
     ASSERT_LT(limit, 256 * 1024 * kKiB) << "never completed";
@@ -74,6 +79,11 @@ TEST(Limits, OutOfMemoryAtEveryPoint) {
     ASSERT_EQ(r.err, expected::kOutOfMemory) << "at " << limit / kKiB << " KiB";
     ASSERT_EQ(normal.compare(0, r.out.size(), r.out), 0) << "at " << limit / kKiB << " KiB";
   }
+  std::printf(
+      "limits from %lu KiB in steps of %lu KiB (one in %zu of the full sweep's): %d stops, "
+      "complete at %lu KiB\n",
+      static_cast<unsigned long>(first / kKiB), static_cast<unsigned long>(step / kKiB),
+      testing_support::kSweepDivisor, stops, static_cast<unsigned long>(limit / kKiB));
   EXPECT_GT(stops, 0);
 
   // A whole number typed as the first answer that is twice as long as all

@@ -20,6 +20,7 @@
 #include "faults/tracer.h"
 #include "tests/oracle/lines.h"
 #include "tests/support/random_lines.h"
+#include "tests/support/sweeps.h"
 
 namespace faults {
 namespace {
@@ -194,7 +195,8 @@ TEST_F(Injection, RandomStreamsWithAFailedRead) {
       {"EAGAIN, blocking", Action::fail, EAGAIN, {Kind::wouldBlock, "", 0, false}},
       {"EIO", Action::fail, EIO, {Kind::error, "", EIO, false}},
   };
-  constexpr int kStreams = 80, kFaultsPerStream = 8;
+  constexpr int kStreams = static_cast<int>(testing_support::sweepCount(80)), kFaultsPerStream = 8;
+  testing_support::printSweep("streams", kStreams, 80);
   testing_support::RandomLines random{{17}};
   Sweep sweep;
   std::size_t reads = 0, bytes = 0;

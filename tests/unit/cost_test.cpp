@@ -15,6 +15,7 @@
 #include "failure/error.h"
 #include "tests/oracle/cost.h"
 #include "tests/support/splitmix64.h"
+#include "tests/support/sweeps.h"
 
 namespace {
 
@@ -225,7 +226,9 @@ Dialogue dialogue(Generator& g) {
 }
 
 TEST(Cost, PseudoRandomDialogues) {
-  constexpr int kDialogues = 100'000;
+  constexpr int kFull = 100'000;
+  constexpr int kDialogues = static_cast<int>(testing_support::sweepCount(kFull));
+  testing_support::printSweep("dialogues", kDialogues, kFull);
   Generator g{20261222};
   int differences = 0;
   int overflows = 0;

@@ -16,6 +16,7 @@
 #include "calculator/cost.h"
 #include "console/strutils.h"
 #include "tests/oracle/exact.h"
+#include "tests/support/sweeps.h"
 #include "unit/failure_capture.h"
 
 namespace {
@@ -153,13 +154,21 @@ TEST(Rounding, JustBelowAndAboveEachHalf) {
 
 TEST(Rounding, CentsJustBelowAndAboveEachHalfCent) {
   // n + 0.5 cents for every n up to 10^5 and a spread of larger costs, the
-  // doubles nearest to each, and their neighbours, of both signs.
+  // doubles nearest to each, and their neighbours, of both signs. A build
+  // that draws one case in d takes one n of each d in a row, at every
+  // offset in turn, so that every last digit comes.
+  constexpr std::uint64_t kSmall = 100'000;
+  constexpr std::uint64_t d = testing_support::kSweepDivisor;
   std::vector<std::uint64_t> cents;
-  for (std::uint64_t n = 0; n <= 100'000; ++n)
+  for (std::uint64_t k = 0; k * d <= kSmall; ++k) {
+    if (k * d + k % d <= kSmall) cents.push_back(k * d + k % d);
+  }
+  const std::size_t small = cents.size();
+  for (std::uint64_t n = kSmall + 1; n < 40'000'000'000'000'000; n = n * 7 + 3)
     cents.push_back(n);
-  for (std::uint64_t n = 100'001; n < 40'000'000'000'000'000; n = n * 7 + 3)
-    cents.push_back(n);
-  int checked = 0;
+  testing_support::printSweep("costs of n + 0.5 cents", cents.size(),
+                              kSmall + 1 + cents.size() - small);
+  std::size_t checked = 0;
   for (const std::uint64_t n : cents) {
     // The double nearest to (n + 0.5) / 100.
     const double half = oracle::exact::nearestDouble(false, std::to_string(n) + "5", -3);
@@ -179,7 +188,7 @@ TEST(Rounding, CentsJustBelowAndAboveEachHalfCent) {
   EXPECT_TRUE(same(calculator::round(-0.004999999999999999, 2), -0.0));
   EXPECT_TRUE(same(calculator::round(2.675, 2), 2.68));
   EXPECT_TRUE(same(calculator::round(18.76275, 2), 18.76));
-  EXPECT_GT(checked, 1'000'000);
+  EXPECT_GT(checked, testing_support::sweepCount(1'000'000));
 }
 
 // A decimal expansion built exactly: the digits of m * 5^fives * 2^twos.

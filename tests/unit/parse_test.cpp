@@ -18,6 +18,7 @@
 #include "console/strutils.h"
 #include "tests/oracle/corpus.h"
 #include "tests/oracle/rules.h"
+#include "tests/support/sweeps.h"
 #include "unit/failure_capture.h"
 
 namespace {
@@ -531,8 +532,10 @@ TEST(ParseFloat, FastPathBoundaries) {
 // a far digit either side of them, the edges of the double's range, and
 // random digits of every length up to 800, against the model of the rules.
 TEST(ParseFloat, HardTextsGiveTheNearestDouble) {
+  const std::size_t random = testing_support::sweepCount(1500);
+  testing_support::printSweep("random draws of the corpus", random, 1500);
   int checked = 0, differences = 0;
-  for (const std::string& text : oracle::nearestDoubleCorpus(1500)) {
+  for (const std::string& text : oracle::nearestDoubleCorpus(random)) {
     for (const std::string& signedText : {text, "-" + text}) {
       const oracle::DecimalText want = oracle::parseFloatText(signedText);
       ASSERT_TRUE(want.value) << signedText.substr(0, 60);
@@ -546,7 +549,7 @@ TEST(ParseFloat, HardTextsGiveTheNearestDouble) {
   }
   std::printf("%d texts, %d other than the nearest double\n", checked, differences);
   EXPECT_EQ(differences, 0);
-  EXPECT_GT(checked, 9000);
+  EXPECT_GT(checked, static_cast<int>(6 * random));
 }
 
 // The bits of texts that a double rounding gets 1 ulp wrong, as the

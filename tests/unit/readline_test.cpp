@@ -17,6 +17,7 @@
 #include "tests/support/compare.h"
 #endif
 #include "tests/support/random_lines.h"
+#include "tests/support/sweeps.h"
 #include "unit/failure_capture.h"
 
 namespace {
@@ -224,7 +225,8 @@ TEST(ReadLine, RandomStreamsInPiecesThroughAPipe) {
   GTEST_SKIP() << "POSIX: a pipe written by a thread that pauses";
 #else
   testing_support::RandomLines random{{31}};
-  constexpr int kStreams = 300;
+  constexpr int kStreams = static_cast<int>(testing_support::sweepCount(300));
+  testing_support::printSweep("streams", kStreams, 300);
   std::size_t pieces = 0, bytes = 0, lines = 0;
   int differences = 0;
   for (int s = 0; s < kStreams; ++s) {
@@ -286,7 +288,8 @@ TEST(ReadLine, RandomScriptsWithFailedReads) {
       {Kind::error, "", EIO, false},
   };
   testing_support::RandomLines random{{131}};
-  constexpr int kScripts = 10000;
+  constexpr int kScripts = static_cast<int>(testing_support::sweepCount(10000));
+  testing_support::printSweep("scripts", kScripts, 10000);
   std::size_t pieces = 0, failed = 0, bytes = 0;
   int scripts = 0;
   for (int s = 0; s < kScripts && !testing::Test::HasFailure(); ++s, ++scripts) {

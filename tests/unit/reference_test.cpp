@@ -3,8 +3,9 @@
 // glibc's printf and strtod, which compute their digits in integer arithmetic on every
 // architecture, where the C library is glibc; and MPFR where the build has it. The product
 // renders doubles with the C library's snprintf, so that MPFR is the reference written apart
-// from the product too. A Windows build checks the product against the exact model alone
-// (render_test.cpp, parse_test.cpp), which these tests have held on every other build.
+// from the product too. They never run the product, and give the same in every build: one
+// native build runs them (WATTCOST_MODEL_TESTS, the ci preset), and every build checks the
+// product against the exact model they hold (render_test.cpp, parse_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -137,7 +138,7 @@ TEST(ReferenceNearestDouble, ModelAgreesWithMpfr) {
 #endif
 }
 
-// Where no reference runs (Windows), the rules' own examples still hold the model.
+// The rules' own examples hold the model without any reference.
 TEST(ReferenceRendering, ModelGivesTheRulesExamples) {
   const struct {
     std::uint64_t bits;

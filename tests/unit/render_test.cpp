@@ -17,6 +17,7 @@
 #include "tests/oracle/corpus.h"
 #include "tests/oracle/rules.h"
 #include "tests/support/splitmix64.h"
+#include "tests/support/sweeps.h"
 
 namespace {
 
@@ -123,8 +124,10 @@ TEST(WholeNumberText, AgreesWithTheRulesOnRandomNumbers) {
 }
 
 TEST(DecimalText, AgreesWithTheRulesOnHardAndRandomDoubles) {
+  const std::size_t random = testing_support::sweepCount(20000);
+  testing_support::printSweep("random draws of the corpus", random, 20000);
   int checked = 0, differences = 0;
-  for (const double v : oracle::renderingCorpus(20000)) {
+  for (const double v : oracle::renderingCorpus(random)) {
     const std::string want = oracle::decimalText(v);
     const std::string got = console::toText(v);
     ++checked;
@@ -135,7 +138,7 @@ TEST(DecimalText, AgreesWithTheRulesOnHardAndRandomDoubles) {
   }
   std::printf("%d doubles, %d shown otherwise than the rules\n", checked, differences);
   EXPECT_EQ(differences, 0);
-  EXPECT_GT(checked, 90000);
+  EXPECT_GT(checked, static_cast<int>(10000 + 4 * random));
 }
 
 }  // namespace
