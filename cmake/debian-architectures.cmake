@@ -5,7 +5,8 @@
 #  - the GNU triplet of Debian's cross compiler;
 #  - the processor (CMAKE_SYSTEM_PROCESSOR);
 #  - qemu-user's name of it, "-" for none (i386 runs natively);
-#  - how the test build links its programs (debian-cross.cmake says why);
+#  - how the test build links its test programs (debian-cross.cmake says
+#    why; the program itself is static everywhere);
 #  - the processor in the release archive's name, as uname -m names it;
 #    armv7 (armhf: ARMv7 with hard float) and armv5te (armel: any 32-bit
 #    ARM) tell Debian's two 32-bit ARM architectures apart, mips64el the

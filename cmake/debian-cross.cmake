@@ -13,21 +13,23 @@
 #
 # (these and the rest of each row: debian-architectures.cmake)
 #
-# The emulated programs are linked dynamically, as Debian links them, and
-# load the target's loader and libraries from the cross compiler's own
-# sysroot, /usr/<triplet> (libc6-<arch>-cross, libstdc++6-<arch>-cross),
-# given to qemu with -L: no multiarch package is needed (Debian cannot
-# install every architecture's libc6 beside the host's). Two architectures
-# are linked statically instead, every program of the build:
+# The program, wattcost, is linked statically on every architecture: it is
+# the release program, which the release archive (dist/) packs from this
+# very build, stripped. The test programs are linked dynamically, as Debian
+# links them, and load the target's loader and libraries from the cross
+# compiler's own sysroot, /usr/<triplet> (libc6-<arch>-cross,
+# libstdc++6-<arch>-cross), given to qemu with -L: no multiarch package is
+# needed (Debian cannot install every architecture's libc6 beside the
+# host's). Two architectures link every program of the build statically:
 #  - i386, whose programs run natively on a host without an i386 loader;
 #  - arm64, where a program forked under qemu-aarch64-static -L (qemu 7.2)
 #    spins before it can exec the emulator again, so that every end-to-end
 #    test hangs; the other emulators run the same forks as they should.
-# A static link is not the way for the others: Debian's glibc has no
-# static-pie there, and a static program at its fixed address (0x10000000
-# on ppc64el, 0x120000000 on mips64el) does not fit a small qemu -R space.
-# The release build (dist/) links every architecture's program statically
-# all the same: no test limits its address space.
+# A static link is not the way for the others' test programs: Debian's
+# glibc has no static-pie there, and a static program at its fixed address
+# (0x10000000 on ppc64el, 0x120000000 on mips64el) does not fit a small qemu
+# -R space; the tests that limit the program's address space say so there
+# and skip.
 #
 # GoogleTest is built from its sources with the same compiler
 # (WATTCOST_GTEST_SOURCE). ctest, gtest_discover_tests and the end-to-end
@@ -64,7 +66,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(WATTCOST_LINK_MODE ${link} CACHE STRING "How the program is linked: dynamic, static-runtime or static")
+set(WATTCOST_LINK_MODE static CACHE STRING "How the program is linked: dynamic, static-runtime or static")
 if(link STREQUAL "static")
   set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 endif()

@@ -2,9 +2,9 @@
 # The Debian package of this machine's architecture, built by
 # dpkg-buildpackage from a copy of the tree SOURCE as git sees it (tracked
 # and new files, no ignored ones) in WORK, emptied first. Without the tests
-# (nocheck): tests/debian_check runs them in the package's build, and shows
-# that reprotest's builds without them give the same bytes. The package
-# is PACKAGE; the build's log is WORK/build.log.
+# (nocheck): the workflows test the program, and tests/debian_check checks
+# this package (lintian, reprotest, autopkgtest). The package is PACKAGE;
+# the build's log is WORK/build.log.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/wattcost)
 execute_process(COMMAND ${GIT} -C ${SOURCE} ls-files --cached --others --exclude-standard
@@ -35,8 +35,11 @@ set(jobs $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
 if(NOT jobs)
   cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 endif()
+# Without address space randomisation (setarch -R), as reprotest makes its
+# own first build: tests/debian_check's reprotest compares its build, which
+# varies that, with this package.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_OPTIONS=nocheck
-                        dpkg-buildpackage -b -us -uc -Pnocheck --jobs=${jobs}
+                        setarch -R dpkg-buildpackage -b -us -uc -Pnocheck --jobs=${jobs}
                 WORKING_DIRECTORY ${WORK}/wattcost OUTPUT_FILE ${WORK}/build.log
                 ERROR_FILE ${WORK}/build.log RESULT_VARIABLE status
                 TIMEOUT 1800)  # seconds: a build of well under one, on 2 processors

@@ -1,14 +1,21 @@
-# cmake -DSOURCE=DIR -DBUILD=DIR -DAGAIN=DIR -DOPTIONS=option|option|... -P package_twice.cmake
+# cmake -DSOURCE=DIR (-DBUILD=DIR | -DFIRST=FILE) -DAGAIN=DIR -DOPTIONS=option|option|...
+#       -P package_twice.cmake
 # Builds the release archive (the target release_archive) of the build
-# tree BUILD and, from the same sources, of a second tree AGAIN in another
-# folder, configured from scratch with OPTIONS, and fails unless the two
-# are one file of the same name and bytes. AGAIN is removed at the end.
+# tree BUILD, or takes the archive FIRST as it is, and builds, from the same
+# sources, the archive of a second tree AGAIN in another folder, configured
+# from scratch with OPTIONS; fails unless the two are one file of the same
+# name and bytes. AGAIN is removed at the end.
 string(REPLACE "|" ";" options "${OPTIONS}")
 file(REMOVE_RECURSE ${AGAIN})
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target release_archive
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the release archive of ${BUILD} did not build")
+if(FIRST)
+  set(first ${FIRST})
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target release_archive
+                  RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the release archive of ${BUILD} did not build")
+  endif()
+  file(GLOB first ${BUILD}/wattcost-*.zip ${BUILD}/wattcost-*.tar.gz)
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${AGAIN} ${options}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -19,12 +26,11 @@ endif()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the second release archive did not build in ${AGAIN}")
 endif()
-file(GLOB first ${BUILD}/wattcost-*.zip ${BUILD}/wattcost-*.tar.gz)
 file(GLOB second ${AGAIN}/wattcost-*.zip ${AGAIN}/wattcost-*.tar.gz)
 list(LENGTH first count)
 list(LENGTH second again)
 if(NOT count EQUAL 1 OR NOT again EQUAL 1)
-  message(FATAL_ERROR "expected one archive in each tree: '${first}' and '${second}'")
+  message(FATAL_ERROR "expected one archive of each build: '${first}' and '${second}'")
 endif()
 cmake_path(GET first FILENAME name)
 cmake_path(GET second FILENAME second_name)
@@ -34,6 +40,6 @@ if(NOT name STREQUAL second_name OR NOT a STREQUAL b)
   message(FATAL_ERROR "the two builds of the archive differ:\n${a} ${first}\n${b} ${second}")
 endif()
 file(SIZE ${first} size)
-message(STATUS "2 builds of ${name} (${size} bytes), in ${BUILD} and ${AGAIN}: "
+message(STATUS "2 builds of ${name} (${size} bytes), ${first} and ${AGAIN}: "
                "the same bytes, SHA-256 ${a}")
 file(REMOVE_RECURSE ${AGAIN})

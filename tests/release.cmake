@@ -20,7 +20,7 @@ set(linux_targets
   "s390x|ELF64|big|IBM S/390||s390x"
   "riscv64|ELF64|little|RISC-V|double-float ABI|riscv64")
 set(scratch ${CMAKE_CURRENT_BINARY_DIR}/scratch)
-set(expected SHA256SUMS wattcost-${version}-windows-x86_64.zip wattcost-${version}.tar.gz
+set(expected SHA256SUMS SIZES wattcost-${version}-windows-x86_64.zip wattcost-${version}.tar.gz
              wattcost_${version}_${deb_arch}.deb)
 foreach(row ${linux_targets})
   string(REPLACE "|" ";" fields "${row}")
@@ -51,11 +51,12 @@ foreach(row ${linux_targets})
   endif()
 endforeach()
 
-list(JOIN release_options "|" options)
-list(JOIN amd64_options "|" native)
+# The shipped x86-64 archive against a second build of it, configured as
+# dist configures its tree (the ci preset, without the tests).
 add_test(NAME Release.LinuxArchiveIsReproducible
-         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${CMAKE_BINARY_DIR}/amd64
-                 -DAGAIN=${CMAKE_BINARY_DIR}/amd64-again "-DOPTIONS=-G|Ninja|${options}|${native}"
+         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
+                 -DFIRST=${release}/wattcost-${version}-linux-x86_64.tar.gz
+                 -DAGAIN=${CMAKE_BINARY_DIR}/x86_64-again "-DOPTIONS=--preset|ci|-DWATTCOST_TESTS=OFF"
                  -P ${CMAKE_CURRENT_LIST_DIR}/package_twice.cmake)
 list(JOIN expected "|" expected)
 add_test(NAME Release.Checksums

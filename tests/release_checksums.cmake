@@ -1,7 +1,8 @@
 # cmake -DRELEASE=DIR -DEXPECTED=name|name|... -P release_checksums.cmake
 # Fails unless the folder of release files RELEASE holds exactly the files
-# EXPECTED (SHA256SUMS among them), and SHA256SUMS has a line for each of
-# the others, by name, in sha256sum's format, with its right SHA-256.
+# EXPECTED (SHA256SUMS and SIZES among them), SHA256SUMS has a line for each
+# of the others, by name, in sha256sum's format, with its right SHA-256,
+# and SIZES the right size of each of them.
 string(REPLACE "|" ";" expected "${EXPECTED}")
 list(SORT expected)
 file(GLOB held RELATIVE ${RELEASE} ${RELEASE}/*)
@@ -23,9 +24,24 @@ foreach(line ${lines})
   list(APPEND listed ${name})
 endforeach()
 set(others ${held})
-list(REMOVE_ITEM others SHA256SUMS)
+list(REMOVE_ITEM others SHA256SUMS SIZES)
 if(NOT listed STREQUAL others)
   message(FATAL_ERROR "SHA256SUMS lists\n  ${listed}\nnot, by name,\n  ${others}")
+endif()
+file(STRINGS ${RELEASE}/SIZES sizes REGEX "^[0-9]+  [^ /]+$")
+set(sized)
+foreach(line ${sizes})
+  string(REGEX REPLACE "^([0-9]+)  (.*)$" "\\1;\\2" fields "${line}")
+  list(GET fields 0 size)
+  list(GET fields 1 name)
+  file(SIZE ${RELEASE}/${name} actual)
+  if(NOT size EQUAL actual)
+    message(FATAL_ERROR "SIZES gives ${name} ${size} bytes, not ${actual}")
+  endif()
+  list(APPEND sized ${name})
+endforeach()
+if(NOT sized STREQUAL others)
+  message(FATAL_ERROR "SIZES lists\n  ${sized}\nnot, by name,\n  ${others}")
 endif()
 list(LENGTH listed count)
 list(JOIN listed "\n  " listed)

@@ -209,6 +209,15 @@ std::string emulatorMemoryLimitFault() {
     o.input = {{"100\n5\n30\n0.12\n"}};
     o.addressSpace = rlim_t{256} << 20;
     const RunResult r = run(o);
+    // The static program of ppc64el and mips64el lies at a fixed address
+    // beyond that space (0x10000000, 0x120000000): qemu cannot place it
+    // within any limit that such a test could still step through.
+    if (const std::size_t at = r.err.find("requires more than reserved virtual address space");
+        !r.exited(0) && at != std::string::npos) {
+      const std::size_t end = r.err.find('\n', at);
+      return "the static program does not fit a small address space of the emulator: " +
+             r.err.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
     if (r.exited(0) || r.err.find("Assertion") == std::string::npos) return std::string();
     const std::size_t end = r.err.find('\n', r.err.find("Assertion"));
     const std::size_t begin = r.err.rfind('\n', r.err.find("Assertion"));

@@ -155,7 +155,9 @@ bool windowsProgram();
 // Why the emulator cannot run the program under a limit of its address
 // space, in its own words; empty when it can (and on real hardware).
 // qemu-arm-static 7.2 aborts at start with every -R size (an assertion in
-// page_set_flags), and ignores the program's own setrlimit of RLIMIT_AS.
+// page_set_flags), and ignores the program's own setrlimit of RLIMIT_AS; a
+// static program at a high fixed address (ppc64el, mips64el) does not fit a
+// space of 256 MiB.
 std::string emulatorMemoryLimitFault();
 
 }  // namespace testing_support
