@@ -29,6 +29,11 @@ void setUpStandardStreams() noexcept;
 // now cleared. Always false where descriptors have no such flag (Windows).
 [[nodiscard]] bool clearNonBlocking(std::FILE* stream) noexcept;
 
+// Whether the error indicator of `stream` is set, as ferror tells, but
+// without the stream's lock where the C library can (ferror_unlocked): the
+// line reader asks after every read, on the one thread that reads.
+[[nodiscard]] bool streamFailed(std::FILE* stream) noexcept;
+
 // Writes the `size` bytes at `data` to descriptor `fd`, with the system's
 // write alone, which a signal handler may call. A write is repeated after a
 // partial write or EINTR, and, when another process that shares the
