@@ -85,8 +85,12 @@ inline constexpr std::size_t kFirstWindow = 80;
 
 // Each window is filled with "\n" before fgets runs, so that the first "\n"
 // tells where fgets stopped: the line end it read, or the fill byte after the
-// NUL it stored when the input ended without one. A line end after a byte
-// that is neither "\r" nor NUL ends a line of the bytes before it.
+// NUL it stored when the input ended without one, or when a read failed
+// after part of the line (EAGAIN, after which fgets gives what it stored). A
+// line end after a byte that is neither "\r" nor NUL therefore ends a line,
+// of the bytes before it, that no failed read cut short; every other case
+// (a byte up to "\r", 13, before it, none in the window, no result) is
+// readRest's, which looks at the stream's error indicator.
 [[gnu::always_inline]] inline bool readFrom(std::FILE* stream, std::string& line,
                                             std::size_t size) {
   line.assign(size, '\n');
@@ -94,16 +98,12 @@ inline constexpr std::size_t kFirstWindow = 80;
   if (std::fgets(window, static_cast<int>(size), stream) == nullptr) [[unlikely]] {
     return readRest(stream, line, size, false);
   }
-  if (!platform::streamFailed(stream)) [[likely]] {
-    if (const void* const end = std::memchr(window, '\n', size)) [[likely]] {
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - window);
-      // (A last byte up to "\r", 13, is left to readRest, which tells "\r"
-      // and NUL from the rest.)
-      if ((length == 0 || static_cast<unsigned char>(window[length - 1]) > '\r') &&
-          !platform::typedEndOfInput(stream, window[0])) [[likely]] {
-        line.erase(line.begin() + static_cast<std::ptrdiff_t>(length), line.end());
-        return true;
-      }
+  if (const void* const end = std::memchr(window, '\n', size)) [[likely]] {
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - window);
+    if ((length == 0 || static_cast<unsigned char>(window[length - 1]) > '\r') &&
+        !platform::typedEndOfInput(stream, window[0])) [[likely]] {
+      line.erase(line.begin() + static_cast<std::ptrdiff_t>(length), line.end());
+      return true;
     }
   }
   return readRest(stream, line, size, true);
