@@ -43,21 +43,24 @@ def load: split(" ")[0] | tonumber;
 def thousands: tostring | if length > 3 then (.[:-3] | thousands) + "," + .[-3:] else . end;
 
 # The figures, by file.
-reduce inputs as $doc ({micro: [], memory: [], instructions: [], startup: [], rejections: []};
+reduce inputs as $doc ({micro: [], memory: [], memory_long: [], instructions: [], startup: [], rejections: [], long: []};
   (input_filename | split("/") | last) as $file
   | if $file == "micro.json" then .micro = $doc.benchmarks | .micro_load = $doc.context.load_avg[0]
     elif $file == "memory.json" then .memory += [$doc]
+    elif $file == "memory-long.json" then .memory_long += [$doc]
     elif $file == "instructions.json" then .instructions += [$doc]
     elif ($file | startswith("startup-")) then .startup += [$doc.results]
     elif ($file | startswith("rejections-")) then .rejections += [$doc.results]
+    elif ($file | startswith("long-")) then .long += [$doc.results]
     else . end)
 | . as $figures
 
 # A pair: wattcost's and the reference's figure of each round, repetition or run.
 | def rounds($kind; f): [$figures[$kind][] | {ours: (.[] | select(.command == "wattcost") | f),
                                                theirs: (.[] | select(.command == "floor") | f)}];
-  def memory(f): [$figures.memory | group_by(.run)[]
-                  | {ours: (.[] | select(.program == "wattcost") | f), theirs: (.[] | select(.program == "floor") | f)}];
+  def memory($kind; $reference; f):
+    [$figures[$kind] | group_by(.run)[]
+     | {ours: (.[] | select(.program == "wattcost") | f), theirs: (.[] | select(.program == $reference) | f)}];
   def instructions: [{ours: ($figures.instructions[] | select(.program == "wattcost") | .per_rejection),
                       theirs: ($figures.instructions[] | select(.program == "floor") | .per_rejection)}];
   def micro($ours; $theirs):
@@ -68,19 +71,28 @@ reduce inputs as $doc ({micro: [], memory: [], instructions: [], startup: [], re
   ($start | load) as $loadStart | ($finish | load) as $loadEnd
   | ([$loadStart, $loadEnd, $figures.micro_load] | max > $cpus / 4) as $busy
   | [
-      {name: "start-up to exit, one dialogue", unit: "us", target: 1.10,
+      {name: "start-up to exit, one dialogue", unit: "us", target: 1.05,
        why: "a dialogue run from a script takes hardly longer than the least C program; linking the C++ runtime dynamically would double it",
        pairs: rounds("startup"; .median * 1e6)},
-      {name: "CPU time, \($rejections | thousands) rejected answers", unit: "ms", target: 1.10,
-       why: "a script that floods the program with bad answers pays little more than the system calls, which take most of its time",
+      {name: "CPU time, \($rejections | thousands) rejected answers", unit: "ms", target: 1.03,
+       why: "a script that floods the program with bad answers pays little more than the system calls and the reads that the rules ask for",
        pairs: rounds("rejections"; (.user + .system) * 1e3)},
-      {name: "instructions per rejected answer (callgrind)", unit: "instr", target: 600, counted: true, own: true,
+      {name: "instructions per rejected answer (callgrind)", unit: "instr", target: 360, counted: true, own: true,
        why: "the user-space work of a rejection, which no load moves: its target is wattcost's own count, not the ratio",
        pairs: instructions},
       {name: "resident memory, one dialogue", unit: "KiB", target: 1.10, counted: true,
-       why: "the program holds little more memory than the least C program making its calls",
-       pairs: memory(.hwm)},
-      {name: "  of it anonymous (heap, stack, data)", unit: "KiB", counted: true, pairs: memory(.anon)},
+       why: "the program holds little more memory than the least C program making its calls and the number conversions it needs",
+       pairs: memory("memory"; "floor-conversions"; .hwm)},
+      {name: "  of it anonymous (heap, stack, data)", unit: "KiB", counted: true,
+       pairs: memory("memory"; "floor-conversions"; .anon)},
+      {name: "  against the floor without conversions", unit: "KiB", counted: true,
+       pairs: memory("memory"; "floor"; .hwm)},
+      {name: "CPU time, a rejected line of 100 MB", unit: "ms", target: 1.25,
+       why: "a pasted flood in one line costs the reads and the text that keeps it, and one copy more: the message that quotes it",
+       pairs: rounds("long"; (.user + .system) * 1e3)},
+      {name: "peak memory, a rejected line of 100 MB", unit: "KiB", target: 2.00, counted: true,
+       why: "the line is held once, and once more in the message that quotes it, which the rules ask for",
+       pairs: memory("memory_long"; "floor"; .hwm)},
       {name: "parseFloat / from_chars, rates", unit: "ns", target: 1.00,
        why: "every rate typed takes the program's own exact fast path, kept only while it beats the standard library's",
        pairs: micro("parseFloat/rates"; "from_chars/rates")},

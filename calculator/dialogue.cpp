@@ -36,12 +36,17 @@ struct Dialogue {
   Cost cost;  // watthrsPerDay, kwh, kwhUsage, energyCost, roundedEnergyCost
 };
 
+// Hot: a flood of rejected answers runs this loop without end. GCC takes what
+// main runs once for cold and, at link time, leaves the text's and the
+// writer's functions in the read and the echo of syncio.h as calls: some
+// 110 instructions more a rejected answer, measured (bench/README.md).
 template <typename Number, Number (*parse)(std::string_view)>
-Number validatedInput(std::string answer, std::string_view question, std::string_view fieldName,
-                      std::string_view tail) {
+[[gnu::hot]] Number validatedInput(std::string answer, std::string_view question,
+                                   std::string_view fieldName, std::string_view tail) {
   // The same two lines at every rejection: built at the first.
   console::EchoLine complaint;
   console::EchoLine again;
+  std::FILE* const input = stdin;  // loaded once, not at every read
   for (;;) {
     const Number value = parse(answer);
     if (!failure::propagating()) return value;
@@ -54,8 +59,7 @@ Number validatedInput(std::string answer, std::string_view question, std::string
     console::echoLine(again);
     // A failure of this read is not ours: it leaves with the rejected answer
     // as its predecessor.
-    console::readNextLine(stdin, answer);
-    if (failure::propagating()) return Number{};
+    if (!console::readNextLine(input, answer)) return Number{};
     failure::finishHandler();
   }
 }

@@ -14,8 +14,9 @@ namespace console {
 
 namespace {
 
-constexpr std::size_t kFirstWindow = 80;
 constexpr std::size_t kNextWindow = 128;
+// The most that a long line's text grows by at a time, ahead of its windows.
+constexpr std::size_t kLongStep = std::size_t{1} << 16;
 
 // How a read of one window ended.
 enum class Fill {
@@ -31,7 +32,7 @@ enum class Fill {
 // timeout that ran out) is a failed read like any other, and so is one whose
 // flag could not be cleared; errno is then as the read left it.
 [[nodiscard]] bool madeBlocking(std::FILE* stream) {
-  if (std::ferror(stream) == 0 || errno != EAGAIN) return false;
+  if (!platform::streamFailed(stream) || errno != EAGAIN) return false;
   if (!platform::clearNonBlocking(stream)) {
     errno = EAGAIN;
     return false;
@@ -41,15 +42,17 @@ enum class Fill {
   return true;
 }
 
-// fgets into the window at `window`, repeating a read that a signal
-// interrupted or that found the descriptor made non-blocking. After a read
-// error it raises IOError and returns `ended`: a read that fails part-way
-// takes no line from the part.
-[[nodiscard]] Fill fillWindow(char* window, std::size_t size, std::FILE* stream) {
+// The rest of a read into the window at `window` whose fgets gave null or
+// left the error indicator set (`stored`: it gave the window back). With the
+// indicator clear, fgets gave null because the input has ended. Otherwise
+// errno tells how the read failed: one that a signal interrupted or that
+// found the descriptor made non-blocking is repeated; after any other it
+// raises IOError and returns `ended`, as a read that fails part-way takes no
+// line from the part. Rare, so out of line.
+[[gnu::noinline, gnu::cold]] Fill finishRead(char* window, std::size_t size, std::FILE* stream,
+                                             bool stored) {
   for (;;) {
-    errno = 0;
-    if (std::fgets(window, static_cast<int>(size), stream) != nullptr) {
-      if (std::ferror(stream) == 0) return Fill::stored;
+    if (stored) {
       // glibc's fgets hands back what it read before EAGAIN as if it were
       // all, with the error indicator set. From a descriptor made
       // non-blocking the line goes on; from a blocking one the read failed.
@@ -57,30 +60,62 @@ enum class Fill {
       checkErr(stream);
       return Fill::ended;
     }
+    if (!platform::streamFailed(stream)) return Fill::ended;
     if (errno == EINTR) {
       // fgets gives no line after EINTR even when it had stored part of one:
       // those bytes, none of them "\n", stand before the first fill byte, and
       // the line goes on from there, as after a NUL that ends them. (fgets
       // stops before the window is full when it reads again, so there is one.)
+      errno = 0;
       std::clearerr(stream);
       char* const end = static_cast<char*>(std::memchr(window, '\n', size));
-      if (end == nullptr || end == window) continue;
-      *end = '\0';
-      return Fill::interrupted;
+      if (end != nullptr && end != window) {
+        *end = '\0';
+        return Fill::interrupted;
+      }
+    } else if (!madeBlocking(stream)) {
+      checkErr(stream);
+      return Fill::ended;
     }
-    if (madeBlocking(stream)) continue;
-    checkErr(stream);
-    return Fill::ended;
+    stored = std::fgets(window, static_cast<int>(size), stream) != nullptr;
+    if (stored && !platform::streamFailed(stream)) return Fill::stored;
   }
 }
 
-int writeError = 0;  // see firstWriteError()
-
-// Notes the errno of a failed write unless one is noted already; a reader
-// that left is no failure to report.
-void noteWriteFailure(int error) noexcept {
-  if (writeError == 0 && error != EPIPE) writeError = error;
+// fgets into the window at `window`, which holds "\n" only: its common case,
+// bytes stored and no read failed, here, the rest in finishRead.
+[[gnu::always_inline]] inline Fill readWindow(char* window, std::size_t size, std::FILE* stream) {
+  const bool stored = std::fgets(window, static_cast<int>(size), stream) != nullptr;
+  if (stored && !platform::streamFailed(stream)) [[likely]]
+    return Fill::stored;
+  return finishRead(window, size, stream, stored);
 }
+
+// The line in `line` whose first "\n" fgets left at `nl`, in a window that
+// ends at `windowEnd`: its length set, its line end dropped.
+[[gnu::always_inline]] inline bool endLine(std::FILE* stream, std::string& line, std::size_t nl,
+                                           std::size_t windowEnd) {
+  std::size_t length = nl;
+  if (nl > 0 && line[nl - 1] == '\r') {
+    length = nl - 1;
+  } else if (nl > 0 && line[nl - 1] == '\0') {
+    // Either a NUL of the line before a "\n" that was read (then fgets put
+    // its own NUL right after that "\n"), or the NUL that fgets stored after
+    // a last line without line end, followed by a fill "\n".
+    const bool readNewline = nl < windowEnd - 1 && line[nl + 1] == '\0';
+    length = readNewline ? nl : nl - 1;
+  }
+  line.resize(length);
+  // A console's typed end of input (Ctrl-Z at the start of a line on
+  // Windows) ends the input like the end of a file.
+  if (!line.empty() && platform::typedEndOfInput(stream, line[0])) [[unlikely]] {
+    line.clear();
+    return false;
+  }
+  return true;
+}
+
+int writeError = 0;  // see firstWriteError()
 
 // The line being echoed, its storage kept from line to line.
 std::string echoed;
@@ -98,24 +133,19 @@ void assemble(std::string& line, std::initializer_list<std::string_view> pieces)
 // emptied at a failed write, could not tell.
 void writeLine(std::string_view line) {
   if (const int error = platform::writeAll(platform::kStandardOutput, line.data(), line.size())) {
-    noteWriteFailure(error);
+    detail::noteWriteFailure(error);
   }
 }
 
 }  // namespace
 
-bool readLine(std::FILE* stream, std::string& line, const char* sourceFile, int sourceLine) {
-  failure::guardNotPropagating("read", sourceFile, sourceLine);
-  // The text is its own read buffer. Each window is filled with "\n" before
-  // fgets runs, so that the first "\n" of the window tells where fgets
-  // stopped: either the line end it read, or the fill byte just after the NUL
-  // it stored when the input ended without a line end.
-  std::size_t size = std::clamp<std::size_t>(line.size(), kFirstWindow, INT_MAX);
+namespace detail {
+
+bool readRest(std::FILE* stream, std::string& line, std::size_t size, bool gave) {
   std::size_t start = 0;
-  line.assign(size, '\n');
+  Fill fill = gave && !platform::streamFailed(stream) ? Fill::stored
+                                                      : finishRead(line.data(), size, stream, gave);
   for (;;) {
-    char* window = line.data() + start;
-    const Fill fill = fillWindow(window, size, stream);
     if (fill == Fill::ended) {
       if (failure::propagating()) {
         line.clear();
@@ -127,56 +157,44 @@ bool readLine(std::FILE* stream, std::string& line, const char* sourceFile, int 
       line.resize(start);
       return start > 0;
     }
-    const void* found = std::memchr(window, '\n', size);
-    if (fill == Fill::interrupted && found != nullptr) {
-      // The bytes stored hold no "\n": the first "\n" is the fill byte after
-      // fgets' NUL. The line goes on from that NUL, in a window of its own.
-      start = static_cast<std::size_t>(static_cast<const char*>(found) - line.data()) - 1;
-      size = kNextWindow;
-      line.resize(start);
-      line.resize(start + size, '\n');
-      continue;
+    const void* found = std::memchr(line.data() + start, '\n', size);
+    const std::size_t at =
+        found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - line.data())
+                         : 0;
+    if (found != nullptr && fill == Fill::stored) return endLine(stream, line, at, start + size);
+    // The next window, 128 bytes, begins on the NUL that fgets stored: after
+    // the bytes of a read that stopped early (the first "\n" is the fill
+    // byte after it), or in the last byte of a window that it filled. fgets
+    // wrote nothing after that NUL, so that the text's bytes after it are
+    // all fill bytes still: the window is filled when that NUL is. The text
+    // grows ahead of the windows, filled with "\n", by doubling its length
+    // up to a step of kLongStep bytes.
+    start = found != nullptr ? at - 1 : start + size - 1;
+    size = kNextWindow;
+    if (const std::size_t length = line.size(); start + size > length) {
+      line.resize(std::max(start + size, length + std::min(length, kLongStep)), '\n');
     }
-    if (found == nullptr) {
-      // fgets filled the window: size - 1 bytes of the line and its NUL. The
-      // next window begins on that NUL.
-      start += size - 1;
-      size = kNextWindow;
-      line.resize(start);
-      line.resize(start + size, '\n');
-      continue;
-    }
-    const std::size_t nl = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
-    std::size_t length = nl;
-    if (nl > 0 && line[nl - 1] == '\r') {
-      length = nl - 1;
-    } else if (nl > 0 && line[nl - 1] == '\0') {
-      // Either a NUL of the line before a "\n" that was read (then fgets put
-      // its own NUL right after that "\n"), or the NUL that fgets stored after
-      // a last line without line end, followed by a fill "\n".
-      const bool readNewline = nl < start + size - 1 && line[nl + 1] == '\0';
-      length = readNewline ? nl : nl - 1;
-    }
-    line.resize(length);
-    // A console's typed end of input (Ctrl-Z at the start of a line on
-    // Windows) ends the input like the end of a file.
-    if (!line.empty() && platform::typedEndOfInput(stream, line[0])) {
-      line.clear();
-      return false;
-    }
-    return true;
+    line[start] = '\n';
+    fill = readWindow(line.data() + start, size, stream);
   }
+}
+
+void noteWriteFailure(int error) noexcept {
+  if (writeError == 0 && error != EPIPE) writeError = error;
+}
+
+}  // namespace detail
+
+bool readLine(std::FILE* stream, std::string& line, const char* sourceFile, int sourceLine) {
+  failure::guardNotPropagating("read", sourceFile, sourceLine);
+  return detail::readFrom(stream, line,
+                          std::clamp<std::size_t>(line.size(), detail::kFirstWindow, INT_MAX));
 }
 
 std::string readLine(std::FILE* stream, const char* sourceFile, int sourceLine) {
   std::string line;
-  line.reserve(kFirstWindow);
-  readNextLine(stream, line, sourceFile, sourceLine);
+  (void)readNextLine(stream, line, sourceFile, sourceLine);
   return line;
-}
-
-void readNextLine(std::FILE* stream, std::string& line, const char* sourceFile, int sourceLine) {
-  if (!readLine(stream, line, sourceFile, sourceLine) && !failure::propagating()) raiseEOF();
 }
 
 void checkErr(std::FILE* stream) {
@@ -211,11 +229,6 @@ EchoLine makeLine(std::initializer_list<std::string_view> pieces) {
   EchoLine line;
   assemble(line.bytes, pieces);
   return line;
-}
-
-void echoLine(const EchoLine& line, const char* sourceFile, int sourceLine) {
-  failure::guardNotPropagating("echo", sourceFile, sourceLine);
-  writeLine(line.bytes);
 }
 
 int firstWriteError() noexcept {

@@ -1,11 +1,12 @@
 // What differs between the systems the program runs on, and nothing else:
-// the standard streams' set-up, the writer of bytes to a descriptor, the end
-// of input that a console's user types, the routing of the fatal signals, and
-// the precision of double arithmetic. platform_posix.cpp (Linux and the other
-// POSIX systems) and platform_windows.cpp (Windows, built with MinGW-w64) are
-// its two sides, of which the build compiles one; precision.cpp is the same
-// for both. This is the ground floor: it uses nothing of the program's other
-// folders, and no other file of the program asks which system it runs on.
+// the standard streams' set-up, the test of a stream's error indicator, the
+// writer of bytes to a descriptor, the end of input that a console's user
+// types, the routing of the fatal signals, and the precision of double
+// arithmetic. platform_posix.cpp (Linux and the other POSIX systems) and
+// platform_windows.cpp (Windows, built with MinGW-w64) are its two sides, of
+// which the build compiles one; precision.cpp is the same for both. This is
+// the ground floor: it uses nothing of the program's other folders, and no
+// other file of the program asks which system it runs on.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,11 @@ void setUpStandardStreams() noexcept;
 // Clears O_NONBLOCK on the descriptor of `stream`; whether it was set and is
 // now cleared. Always false where descriptors have no such flag (Windows).
 [[nodiscard]] bool clearNonBlocking(std::FILE* stream) noexcept;
+
+// Whether the error indicator of `stream` is set, as ferror tells, but
+// without the stream's lock where the C library can (ferror_unlocked): the
+// line reader asks after every read, on the one thread that reads.
+[[nodiscard]] bool streamFailed(std::FILE* stream) noexcept;
 
 // Writes the `size` bytes at `data` to descriptor `fd`, with the system's
 // write alone, which a signal handler may call. A write is repeated after a

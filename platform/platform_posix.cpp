@@ -1,5 +1,6 @@
 // The POSIX side of the platform layer (platform/platform.h).
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,25 @@ bool clearNonBlockingFd(int fd) noexcept {
   return flags != -1 && (flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// The rest of writeAll after a first write that did not take every byte
+// (`written`: what it gave): the write is repeated after a partial write or
+// EINTR, and after EAGAIN of a descriptor made non-blocking once the flag is
+// cleared. Rare, so out of line.
+[[gnu::noinline, gnu::cold]] int writeRest(int fd, const char* data, std::size_t size,
+                                           ssize_t written) noexcept {
+  for (;;) {
+    if (written < 0) {
+      const int error = errno;  // the write's, whatever a failed fcntl left
+      if (error != EINTR && !(error == EAGAIN && clearNonBlockingFd(fd))) return error;
+    } else {
+      data += written;
+      size -= static_cast<std::size_t>(written);
+      if (size == 0) return 0;
+    }
+    written = ::write(fd, data, size);
+  }
+}
+
 }  // namespace
 
 void setUpStandardStreams() noexcept {
@@ -31,18 +51,17 @@ bool clearNonBlocking(std::FILE* stream) noexcept {
   return fd >= 0 && clearNonBlockingFd(fd);
 }
 
+bool streamFailed(std::FILE* stream) noexcept {
+  return ::ferror_unlocked(stream) != 0;
+}
+
 int writeAll(int fd, const char* data, std::size_t size) noexcept {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      const int error = errno;  // the write's, whatever a failed fcntl left
-      if (error == EINTR || (error == EAGAIN && clearNonBlockingFd(fd))) continue;
-      return error;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
+  // The common case, one write that takes every byte, without the loop.
+  if (size == 0) return 0;
+  const ssize_t written = ::write(fd, data, size);
+  if (static_cast<std::size_t>(written) == size) [[likely]]
+    return 0;
+  return writeRest(fd, data, size, written);
 }
 
 bool typedEndOfInput(std::FILE*, char) noexcept {

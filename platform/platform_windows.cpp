@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 
 #include "platform/platform.h"
@@ -103,6 +104,10 @@ void setUpStandardStreams() noexcept {
 
 bool clearNonBlocking(std::FILE*) noexcept {
   return false;
+}
+
+bool streamFailed(std::FILE* stream) noexcept {
+  return std::ferror(stream) != 0;
 }
 
 int writeAll(int fd, const char* data, std::size_t size) noexcept {

@@ -19,6 +19,9 @@
 #include "tests/support/random_lines.h"
 #include "tests/support/sweeps.h"
 #include "unit/failure_capture.h"
+#ifdef WATTCOST_FGETS_COUNTED
+#include "unit/fgets_counts.h"
+#endif
 
 namespace {
 
@@ -130,6 +133,46 @@ TEST(ReadLine, FillFormReportsTheEndOfInput) {
   EXPECT_EQ(line, "");
   EXPECT_FALSE(takeRaised());
   std::fclose(f);
+}
+
+// The windows as the C library sees them, the count that each fgets gets: a
+// read of the program's (readNextLine) begins with a window of 80 bytes,
+// whatever its text held before, and goes on in windows of 128 bytes, each
+// taking 127 more; the filling form begins with the text's length, at least
+// 80.
+TEST(ReadLine, WindowsAsFgetsSeesThem) {
+#ifndef WATTCOST_FGETS_COUNTED
+  GTEST_SKIP() << "fgets is counted where the link wraps it (not on Windows)";
+#else
+  using testing_support::clearFgetsCounts;
+  using testing_support::fgetsCounts;
+  using Counts = std::vector<int>;
+  std::FILE* f = streamOf(letters(1000) + "\nno\nab\n" + letters(100) + "\n");
+  std::string line;
+  clearFgetsCounts();
+  ASSERT_TRUE(console::readNextLine(f, line));
+  EXPECT_EQ(line, letters(1000));
+  // 1000 bytes and the "\n": 79 in the first window, 127 in each of 8 more.
+  Counts windows(9, 128);
+  windows[0] = 80;
+  EXPECT_EQ(fgetsCounts(), windows);
+  // The next read: a new text's first window, not the last line's length.
+  clearFgetsCounts();
+  ASSERT_TRUE(console::readNextLine(f, line));
+  EXPECT_EQ(line, "no");
+  EXPECT_EQ(fgetsCounts(), Counts{80});
+  // The filling form: the text's length, at least 80.
+  std::string text(300, 'z');
+  clearFgetsCounts();
+  ASSERT_TRUE(console::readLine(f, text));
+  EXPECT_EQ(text, "ab");
+  EXPECT_EQ(fgetsCounts(), Counts{300});
+  clearFgetsCounts();
+  ASSERT_TRUE(console::readLine(f, text));
+  EXPECT_EQ(text, letters(100));
+  EXPECT_EQ(fgetsCounts(), (Counts{80, 128}));
+  std::fclose(f);
+#endif
 }
 
 TEST(ReadLine, ReadErrorRaisesIOError) {

@@ -1,0 +1,25 @@
+# Writes OUTPUT: a rejected line of BYTES bytes ("x", a multiple of a
+# million), then the answers of ANSWERS; in pieces of a megabyte, and only
+# when OUTPUT is not that already.
+#   cmake -DOUTPUT=... -DBYTES=... -DANSWERS=... -P long_line.cmake
+file(READ ${ANSWERS} answers)
+string(LENGTH "${answers}" answers_size)
+math(EXPR wanted "${BYTES} + 1 + ${answers_size}")
+set(size 0)
+if(EXISTS ${OUTPUT})
+  file(SIZE ${OUTPUT} size)
+endif()
+if(NOT size EQUAL wanted)
+  string(REPEAT "x" 1000000 megabyte)
+  math(EXPR megabytes "${BYTES} / 1000000")
+  file(WRITE ${OUTPUT} "")
+  foreach(piece RANGE 1 ${megabytes})
+    file(APPEND ${OUTPUT} "${megabyte}")
+  endforeach()
+  file(APPEND ${OUTPUT} "\n${answers}")
+endif()
+file(SIZE ${OUTPUT} size)
+if(NOT size EQUAL wanted)
+  message(FATAL_ERROR "${OUTPUT}: ${size} bytes, not ${wanted}")
+endif()
+message(STATUS "${OUTPUT}: ${size} bytes")
