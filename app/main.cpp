@@ -9,6 +9,7 @@
 int main() {
   failure::registerSignalHandler();
   failure::installOutOfMemoryStop();
+  platform::keepFreedMemory();
   platform::setUpStandardStreams();
   platform::useDoublePrecision();
   calculator::runDialogue();

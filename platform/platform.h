@@ -1,12 +1,11 @@
 // What differs between the systems the program runs on, and nothing else:
-// the standard streams' set-up, the test of a stream's error indicator, the
-// writer of bytes to a descriptor, the end of input that a console's user
-// types, the routing of the fatal signals, and the precision of double
-// arithmetic. platform_posix.cpp (Linux and the other POSIX systems) and
-// platform_windows.cpp (Windows, built with MinGW-w64) are its two sides, of
-// which the build compiles one; precision.cpp is the same for both. This is
-// the ground floor: it uses nothing of the program's other folders, and no
-// other file of the program asks which system it runs on.
+// the standard streams' set-up, the allocator's use of freed memory, the test of a stream's error
+// indicator, the writer of bytes to a descriptor, the end of input that a console's user types, the
+// routing of the fatal signals, and the precision of double arithmetic. platform_posix.cpp (Linux
+// and the other POSIX systems) and platform_windows.cpp (Windows, built with MinGW-w64) are its two
+// sides, of which the build compiles one; precision.cpp is the same for both. This is the ground
+// floor: it uses nothing of the program's other folders, and no other file of the program asks
+// which system it runs on.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +24,17 @@ inline constexpr int kStandardError = 2;
 // out as it is (no "\r\n" for "\n", no end of input at a 0x1A byte), and on a
 // console the colour sequences turned on (ENABLE_VIRTUAL_TERMINAL_PROCESSING).
 void setUpStandardStreams() noexcept;
+
+// Has the allocator take every block, the large ones too, from the heap
+// that it keeps, and none from a mapping of its own that it hands back to
+// the system when the block is freed (glibc: mallopt M_MMAP_MAX 0). A long
+// line's text grows by copies, each one freeing the last; the message that
+// quotes a rejected line then goes into memory that those freed and that
+// the process has touched already, not into fresh pages that the kernel
+// supplies one fault at a time (24,000 of them for a line of 100 MB, a
+// third of the line's CPU time). Where the C library has no such control
+// (Windows), nothing.
+void keepFreedMemory() noexcept;
 
 // Clears O_NONBLOCK on the descriptor of `stream`; whether it was set and is
 // now cleared. Always false where descriptors have no such flag (Windows).

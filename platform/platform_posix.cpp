@@ -7,6 +7,11 @@
 #include <csignal>
 #include <initializer_list>
 
+// glibc's allocator controls (mallopt), where the C library is glibc.
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/platform.h"
 
 namespace platform {
@@ -44,6 +49,12 @@ void setUpStandardStreams() noexcept {
   (void)clearNonBlockingFd(kStandardInput);
   (void)clearNonBlockingFd(kStandardOutput);
   (void)clearNonBlockingFd(kStandardError);
+}
+
+void keepFreedMemory() noexcept {
+#ifdef __GLIBC__
+  (void)::mallopt(M_MMAP_MAX, 0);
+#endif
 }
 
 bool clearNonBlocking(std::FILE* stream) noexcept {

@@ -150,6 +150,8 @@ void endBySignal(int sig) noexcept {
   ExitProcess(status);
 }
 
+void keepFreedMemory() noexcept {}
+
 void settleInterrupts() noexcept {
   const DWORD type = GetFileType(GetStdHandle(STD_INPUT_HANDLE));
   const bool interruptible = type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
