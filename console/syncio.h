@@ -127,11 +127,12 @@ void noteWriteFailure(int error) noexcept;
                                             int sourceLine) {
   failure::guardNotPropagating("echo", sourceFile, sourceLine);
   // A line of makeLine ends in "\n", so that there is always a byte to
-  // write: an empty one is a caller's fault, which a debug build stops.
-  if (line.bytes.empty()) {
+  // write: an empty one is a caller's fault, which a debug build stops and
+  // an optimised one writes as nothing.
+  if (line.bytes.empty()) [[unlikely]] {
     if (failure::kGuarded)
       failure::guardFailed("echo of a line never made", sourceFile, sourceLine);
-    __builtin_unreachable();
+    return;
   }
   if (const int error = platform::writeAll(platform::kStandardOutput, line.bytes.data(),
                                            line.bytes.size())) [[unlikely]] {
