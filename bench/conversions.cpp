@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 namespace {
 // Where the texts go, so that no conversion is left out as unused.
@@ -29,10 +31,10 @@ extern "C" void floorConvert(const char* text, std::size_t length, int whole) {
 }
 
 // The C++ library's default terminate handler names an uncaught exception's
-// type through the C++ ABI's demangler, which would come into a static link
-// with the conversions; as in the static program (app/demangler.cpp), a
-// definition of its own keeps it out: nothing here reaches std::terminate.
-extern "C" char* __cxa_demangle(const char*, char*, std::size_t*, int* status) {
-  if (status != nullptr) *status = -2;
-  return nullptr;
+// type through the C++ ABI's demangler; both would come into a static link
+// with the conversions. As the static program does
+// (failure/default_terminate.cpp), the floor defines that handler itself,
+// which keeps both out: nothing here reaches std::terminate.
+void __gnu_cxx::__verbose_terminate_handler() {
+  std::abort();
 }
