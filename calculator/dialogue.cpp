@@ -38,8 +38,8 @@ struct Dialogue {
 
 // Hot: a flood of rejected answers runs this loop without end. GCC takes what
 // main runs once for cold and, at link time, leaves the text's and the
-// writer's functions in the read and the echo of syncio.h as calls: some
-// 110 instructions more a rejected answer, measured (bench/README.md).
+// writer's functions in the read and the echo of syncio.h as calls, at every
+// rejected answer (bench/README.md counts what they cost).
 template <typename Number, Number (*parse)(std::string_view)>
 [[gnu::hot]] Number validatedInput(std::string answer, std::string_view question,
                                    std::string_view fieldName, std::string_view tail) {

@@ -2,11 +2,10 @@
 // apart from them: the grammars' tables of states (oracle/grammar.h), whose
 // values come from exact whole numbers, with the parsers' failures and forms
 // around them (oracle/rules.h), for every count, value, failure and the
-// caller's number; a plain recogniser of
-// the two grammars; exact unsigned arithmetic for whole numbers; and glibc's
-// strtod, which computes the nearest double in integer arithmetic, for decimal
-// values. (Not the standard library's from_chars: the product may use it
-// itself.)
+// caller's number; a plain recogniser of the two grammars; exact unsigned
+// arithmetic for whole numbers; and glibc's strtod, which computes the
+// nearest double in integer arithmetic, for decimal values. (Not the standard
+// library's from_chars: the product may use it itself.)
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

@@ -1,11 +1,13 @@
 // What differs between the systems the program runs on, and nothing else:
-// the standard streams' set-up, the allocator's use of freed memory, the test of a stream's error
-// indicator, the writer of bytes to a descriptor, the end of input that a console's user types, the
-// routing of the fatal signals, and the precision of double arithmetic. platform_posix.cpp (Linux
-// and the other POSIX systems) and platform_windows.cpp (Windows, built with MinGW-w64) are its two
-// sides, of which the build compiles one; precision.cpp is the same for both. This is the ground
-// floor: it uses nothing of the program's other folders, and no other file of the program asks
-// which system it runs on.
+// the standard streams' set-up, the allocator's use of freed memory, the
+// test of a stream's error indicator, the writer of bytes to a descriptor,
+// the end of input that a console's user types, the routing of the fatal
+// signals, and the precision of double arithmetic. platform_posix.cpp (Linux
+// and the other POSIX systems) and platform_windows.cpp (Windows, built with
+// MinGW-w64) are its two sides, of which the build compiles one;
+// precision.cpp is the same for both. This is the ground floor: it uses
+// nothing of the program's other folders, and no other file of the program
+// asks which system it runs on.
 #pragma once
 
 #include <cstddef>

@@ -484,20 +484,21 @@ void dialogues(Block& block) {
 int main(int argc, char** argv) {
   platform::useDoublePrecision();
   std::string listed;
+  const auto usage = [] {
+    std::fprintf(stderr, "usage: crossarch_check [--list BLOCK] [--check [--check-every N]]\n");
+    return 2;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--check") {
       checking = true;
     } else if (arg == "--check-every" && i + 1 < argc) {
       checkEvery = std::strtoull(argv[++i], nullptr, 10);
+      if (checkEvery == 0) return usage();
     } else if (arg == "--list" && i + 1 < argc) {
       listed = argv[++i];
     } else {
-      checkEvery = 0;
-    }
-    if (checkEvery == 0) {
-      std::fprintf(stderr, "usage: crossarch_check [--list BLOCK] [--check [--check-every N]]\n");
-      return 2;
+      return usage();
     }
   }
   struct Part {
